@@ -1,0 +1,99 @@
+#include <array>
+
+#include "FieldTable.h"
+#include "QuorinTS3A.h"
+
+namespace quorin {
+namespace {
+
+constexpr std::int64_t EmptyResultSet = 1281;
+
+struct TKnownPermission {
+    std::int64_t oldId;
+    std::int64_t id;
+    const char* name;
+};
+
+constexpr std::array<TKnownPermission, 13> KnownPermissions = {{
+    {1, 4353, "b_serverinstance_help_view"},
+    {2, 4354, "b_serverinstance_version_view"},
+    {3, 4355, "b_serverinstance_info_view"},
+    {4, 4356, "b_serverinstance_virtualserver_list"},
+    {5, 4357, "b_serverinstance_binding_list"},
+    {6, 4358, "b_serverinstance_permission_list"},
+    {7, 4359, "b_serverinstance_permission_find"},
+    {8, 4616, "b_virtualserver_create"},
+    {9, 4617, "b_virtualserver_delete"},
+    {10, 4618, "b_virtualserver_start_any"},
+    {11, 4619, "b_virtualserver_stop_any"},
+    {12, 4620, "b_virtualserver_change_machine_id"},
+    {13, 4621, "b_virtualserver_change_template"},
+}};
+
+const TFieldTable<TPermGetResponse> PermGetFields = {
+    Field("permsid", &TPermGetResponse::permsid),
+    Field("permid", &TPermGetResponse::permid),
+    Field("permvalue", &TPermGetResponse::permvalue),
+};
+
+}  // namespace
+
+std::string TQuorinTS3::GuessPermName(std::int64_t id) {
+    for (const auto& permission : KnownPermissions)
+        if (permission.id == id || permission.oldId == id) return std::string(" (") + permission.name + "?)";
+    return {};
+}
+
+bool TQuorinTS3::ReadErrorLine(TError& error) {
+    if (ReplyLines.empty()) throw TConnectionError("Es liegt noch keine Antwort des Servers vor");
+    const std::string& line = ReplyLines.back();
+    error.id = ReadNumber(line, "id");
+    error.msg = ReadText(line, "msg");
+    error.command = LastCommand;
+    error.failed_permid = ReadNumber(line, "failed_permid");
+    error.failed_perm.clear();
+    if (error.id <= 0) return false;
+    return !(error.id == EmptyResultSet && IgnoreEmptyResult);
+}
+
+void TQuorinTS3::NameFailedPermission(TError& error) {
+    if (!ResolvePermNames || error.failed_permid <= 0) return;
+    const std::string number = "#" + std::to_string(error.failed_permid);
+    if (error.command != "permget") {
+        try {
+            TPermGetResponse permission;
+            PermGet(error.failed_permid, permission);
+            error.failed_perm = number + " (" + permission.permsid + ")";
+            return;
+        } catch (...) {
+            // The lookup is a courtesy; the failed command's own error is what gets raised.
+        }
+    }
+    error.failed_perm = number + GuessPermName(error.failed_permid);
+}
+
+void TQuorinTS3::CheckError(TError& error) {
+    if (!ReadErrorLine(error)) return;
+    NameFailedPermission(error);
+    throw TTS3Error(error);
+}
+
+void TQuorinTS3::CheckFtInitError(TFtInitError& error) {
+    const std::string_view line = DataLine();
+    error.status = ReadNumber(line, "status");
+    error.msg = ReadText(line, "msg");
+    error.size = ReadNumber(line, "size");
+    if (error.status >= 0) throw TTS3FtInitError(error);
+}
+
+void TQuorinTS3::PermGet(std::int64_t permid, TPermGetResponse& response) {
+    const auto reply = Execute(Cmd("permget").Param("permid", permid));
+    ReadFields(DataLine(), response, PermGetFields);
+}
+
+void TQuorinTS3::PermGet(const std::string& permsid, TPermGetResponse& response) {
+    const auto reply = Execute(Cmd("permget").Param("permsid", permsid));
+    ReadFields(DataLine(), response, PermGetFields);
+}
+
+}  // namespace quorin

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace quorin {
+
+// The error line that closes every reply, as the error check read it.
+struct TError {
+    std::int64_t id = -1;
+    std::string msg;
+    std::string command;
+    std::int64_t failed_permid = -1;
+    std::string failed_perm;
+};
+
+// What the server said about a file transfer it refused to set up.
+struct TFtInitError {
+    std::int64_t status = -1;
+    std::string msg;
+    std::int64_t size = -1;
+};
+
+// Base of every exception the library raises; what() is the message in UTF-8.
+class TQuorinError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    // The exception's class name, as a console program shows it before the message.
+    virtual const char* ClassName() const noexcept = 0;
+};
+
+#define QUORIN_ERROR_CLASS_NAME(name) \
+    const char* ClassName() const noexcept override { return #name; }
+
+// The server answered with an error line.
+class TTS3Error : public TQuorinError {
+public:
+    explicit TTS3Error(const TError& error);
+    QUORIN_ERROR_CLASS_NAME(TTS3Error)
+    TError Error;
+};
+
+// No complete reply came in time, or the connection broke while waiting.
+class TTimeoutError : public TQuorinError {
+public:
+    TTimeoutError();
+    QUORIN_ERROR_CLASS_NAME(TTimeoutError)
+};
+
+// The server refused to set up a file transfer.
+class TTS3FtInitError : public TQuorinError {
+public:
+    explicit TTS3FtInitError(const TFtInitError& error);
+    QUORIN_ERROR_CLASS_NAME(TTS3FtInitError)
+    TFtInitError Error;
+};
+
+// Connecting failed: the host could not be resolved or refused the connection.
+class TConnectError : public TQuorinError {
+public:
+    using TQuorinError::TQuorinError;
+    QUORIN_ERROR_CLASS_NAME(TConnectError)
+};
+
+// The connection is closed or unusable, so a command cannot be sent or answered.
+class TConnectionError : public TQuorinError {
+public:
+    using TQuorinError::TQuorinError;
+    QUORIN_ERROR_CLASS_NAME(TConnectionError)
+};
+
+// A text could not be read as the number it should hold.
+class TConvertError : public TQuorinError {
+public:
+    using TQuorinError::TQuorinError;
+    QUORIN_ERROR_CLASS_NAME(TConvertError)
+};
+
+// A call was refused before anything was sent: the arguments cannot form a valid command.
+class TArgumentError : public TQuorinError {
+public:
+    using TQuorinError::TQuorinError;
+    QUORIN_ERROR_CLASS_NAME(TArgumentError)
+};
+
+// A file (such as the traffic log) could not be created or written.
+class TFileError : public TQuorinError {
+public:
+    using TQuorinError::TQuorinError;
+    QUORIN_ERROR_CLASS_NAME(TFileError)
+};
+
+#undef QUORIN_ERROR_CLASS_NAME
+
+}  // namespace quorin

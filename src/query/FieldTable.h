@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ValueLookup.h"
+
+// Response records are filled from tables that name each field once: its key, the member it
+// goes to and how its value is read. One routine fills single-row records from the data line,
+// another fills struct-of-arrays records from the rows of a list reply.
+namespace quorin {
+
+// How a value is read. Most follow from the member's type; the others are named in the table.
+enum class TReading {
+    Default,       // text, number, unsigned, real, flag, low byte, low 32 or 16 bits, by type
+    ShortText,     // text cut to its first maxChars characters
+    ServerGroups,  // comma-separated 32-bit ids
+    Overwolf,      // the "overwolf" entry of a badges value is 1
+};
+
+// Which options of the command make a list field filled: every bit of whenSet must be asked
+// for and no bit of whenClear. A field filled only under some options keeps its content otherwise.
+struct TFillWhen {
+    unsigned whenSet = 0;
+    unsigned whenClear = 0;
+    bool Holds(unsigned options) const {
+        return (options & whenSet) == whenSet && (options & whenClear) == 0;
+    }
+};
+
+// Reads one value of type T for `key` from a row or a whole data line.
+template <class T>
+T ReadValue(std::string_view line, std::string_view key, TReading reading, std::size_t maxChars);
+
+// Every field of a single-row record.
+template <class R>
+struct TField {
+    std::function<void(R&, std::string_view line)> fill;
+};
+
+template <class R, class T>
+TField<R> Field(std::string key, T R::*member, TReading reading = TReading::Default, std::size_t maxChars = 0) {
+    return {[key = std::move(key), member, reading, maxChars](R& record, std::string_view line) {
+        record.*member = ReadValue<T>(line, key, reading, maxChars);
+    }};
+}
+
+// One array of a struct-of-arrays record.
+template <class R>
+struct TArrayField {
+    TFillWhen when;
+    std::function<void(R&, std::size_t count)> resize;
+    std::function<void(R&, std::size_t index, std::string_view row)> fill;
+};
+
+template <class R, class T>
+TArrayField<R> ArrayField(std::string key, std::vector<T> R::*member, TFillWhen when = {},
+                          TReading reading = TReading::Default, std::size_t maxChars = 0) {
+    return {when, [member](R& record, std::size_t count) { (record.*member).assign(count, T{}); },
+            [key = std::move(key), member, reading, maxChars](R& record, std::size_t index, std::string_view row) {
+                (record.*member)[index] = ReadValue<T>(row, key, reading, maxChars);
+            }};
+}
+
+template <class R>
+using TFieldTable = std::vector<TField<R>>;
+template <class R>
+using TArrayTable = std::vector<TArrayField<R>>;
+
+// Fills every field from the line (a whole data line: the first occurrence of a key counts).
+template <class R>
+void ReadFields(std::string_view line, R& record, const TFieldTable<R>& table) {
+    for (const auto& field : table) field.fill(record, line);
+}
+
+// Splits the data line into rows, sizes every array that the options fill to the row count and
+// fills them row by row. Arrays the options do not fill are left as they are.
+template <class R>
+void ReadRows(std::string_view dataLine, R& record, const TArrayTable<R>& table, unsigned options = 0) {
+    const std::vector<std::string_view> rows = SplitRowViews(dataLine);
+    std::vector<const TArrayField<R>*> active;
+    active.reserve(table.size());
+    for (const auto& field : table) {
+        if (!field.when.Holds(options)) continue;
+        field.resize(record, rows.size());
+        active.push_back(&field);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (const auto* field : active) field->fill(record, i, rows[i]);
+}
+
+// The readings that are not plain getters.
+std::string CutToCharacters(std::string text, std::size_t maxChars);
+std::vector<std::int64_t> ReadServerGroups(std::string_view line, std::string_view key);
+bool ReadOverwolf(std::string_view line, std::string_view key);
+
+template <class T>
+T ReadValue(std::string_view line, std::string_view key, TReading reading, std::size_t maxChars) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        std::string text = ReadText(line, key);
+        return reading == TReading::ShortText ? CutToCharacters(std::move(text), maxChars) : text;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return reading == TReading::Overwolf ? ReadOverwolf(line, key) : ReadFlag(line, key);
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        return ReadNumber(line, key);
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        return static_cast<std::uint64_t>(ReadUnsigned(line, key));
+    } else if constexpr (std::is_same_v<T, double>) {
+        return ReadReal(line, key);
+    } else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>) {
+        return ReadServerGroups(line, key);
+    } else {
+        static_assert(std::is_integral_v<T> && sizeof(T) < 8, "no reading for this field type");
+        // Narrow fields keep the low bits of the number read.
+        return static_cast<T>(static_cast<std::uint64_t>(ReadNumber(line, key)));
+    }
+}
+
+}  // namespace quorin

@@ -1,0 +1,50 @@
+#include "Platform.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "Errors.h"
+
+namespace quorin::platform {
+
+std::string ExecutableDirectory() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "./";
+    return exe.parent_path().string() + "/";
+}
+
+int CreatePrivateFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) throw TFileError("Die Datei " + path + " kann nicht erstellt werden: " + std::strerror(errno));
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        close(fd);
+        throw TFileError("Die Datei " + path + " kann nicht erstellt werden: " + std::strerror(error));
+    }
+    return fd;
+}
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw TFileError(std::string("Schreiben der Protokolldatei fehlgeschlagen: ") + std::strerror(errno));
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void CloseFile(int fd) {
+    if (fd >= 0) close(fd);
+}
+
+}  // namespace quorin::platform

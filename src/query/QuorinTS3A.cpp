@@ -1,0 +1,178 @@
+#include "QuorinTS3A.h"
+
+#include "Platform.h"
+#include "TcpStream.h"
+#include "ValueLookup.h"
+
+namespace quorin {
+namespace {
+
+constexpr std::string_view LineEnd = "\n\r";
+
+// Sets the wait cursor for the time of one round trip.
+class TWaitCursorScope {
+public:
+    TWaitCursorScope(const std::function<void(std::int16_t)>& set, std::int16_t cursor)
+        : set_(cursor != 0 && set ? &set : nullptr) {
+        if (set_) (*set_)(cursor);
+    }
+    ~TWaitCursorScope() {
+        if (set_) (*set_)(0);
+    }
+    TWaitCursorScope(const TWaitCursorScope&) = delete;
+    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
+
+private:
+    const std::function<void(std::int16_t)>* set_;
+};
+
+}  // namespace
+
+TQuorinTS3::TQuorinTS3(const std::string& host, std::uint16_t port, bool log)
+    : TQuorinTS3(std::make_unique<TTcpStream>(host, port), log) {}
+
+TQuorinTS3::TQuorinTS3(std::unique_ptr<TByteStream> connection, bool log) : Connection(std::move(connection)) {
+    if (log) LogStream = std::make_unique<TTrafficLog>(platform::ExecutableDirectory() + "QuorinTS3.log");
+    Framer.OnLine = [this](std::string_view line) { LogTraffic(line); };
+    Connection->Connect();
+    SetReadTimeout(5000);
+}
+
+TQuorinTS3::~TQuorinTS3() { Connection->Close(); }
+
+std::string TQuorinTS3::Escape(const std::string& value) const { return EscapeValue(value); }
+std::string TQuorinTS3::Unescape(const std::string& value) const { return UnescapeValue(value); }
+std::string TQuorinTS3::DecodeUTF8(const std::string& bytes) const { return DecodeUTF8Bytes(bytes); }
+
+std::string TQuorinTS3::FormatParam(const std::string& key, const std::string& value) const {
+    std::string pair;
+    pair.reserve(key.size() + value.size() + 2);
+    pair += ' ';
+    pair += key;
+    pair += '=';
+    AppendEscaped(pair, value);
+    return pair;
+}
+
+std::string_view TQuorinTS3::DataLine() const {
+    if (ReplyLines.size() < 2) return {};
+    return ReplyLines[ReplyLines.size() - 2];
+}
+
+std::string TQuorinTS3::LastDataLine() const { return std::string(DataLine()); }
+
+std::vector<std::string> TQuorinTS3::SplitRows(const std::string& line) const {
+    const std::vector<std::string_view> views = SplitRowViews(line);
+    return {views.begin(), views.end()};
+}
+
+std::string TQuorinTS3::GetString(const std::string& key, const std::string& line) const {
+    return ReadText(line, key);
+}
+std::string TQuorinTS3::GetString(const std::string& key) const { return ReadText(DataLine(), key); }
+std::int64_t TQuorinTS3::GetInt64(const std::string& key, const std::string& line) const {
+    return ReadNumber(line, key);
+}
+std::int64_t TQuorinTS3::GetInt64(const std::string& key) const { return ReadNumber(DataLine(), key); }
+std::int64_t TQuorinTS3::GetUInt64(const std::string& key, const std::string& line) const {
+    return ReadUnsigned(line, key);
+}
+std::int64_t TQuorinTS3::GetUInt64(const std::string& key) const { return ReadUnsigned(DataLine(), key); }
+double TQuorinTS3::GetFloat(const std::string& key, const std::string& line) const { return ReadReal(line, key); }
+double TQuorinTS3::GetFloat(const std::string& key) const { return ReadReal(DataLine(), key); }
+
+void TQuorinTS3::SetReadTimeout(std::int32_t milliseconds) { ReadTimeoutMs = milliseconds <= 0 ? -1 : milliseconds; }
+
+void TQuorinTS3::LogTraffic(std::string_view bytes) {
+    if (LogStream) LogStream->Write(bytes);
+}
+
+std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLineEnd) {
+    if (command.find_first_of("\r\n") != std::string::npos)
+        throw TArgumentError("Der Befehl enthält einen Zeilenumbruch und wird nicht gesendet: " +
+                             command.substr(0, command.find_first_of("\r\n")));
+    LastCommand = command.substr(0, command.find(' '));
+    std::string bytes = command;
+    if (appendLineEnd) bytes += LineEnd;
+    return bytes;
+}
+
+void TQuorinTS3::PublishReply(const std::string& bytes) {
+    std::string text = DecodeUTF8(bytes);
+    if (text.size() >= LineEnd.size()) text.resize(text.size() - LineEnd.size());
+    ReplyLines = SplitReplyLines(text);
+}
+
+void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
+    if (!Connection->Connected())
+        throw TConnectionError("Keine Verbindung zum Server: der Befehl \"" + command.substr(0, command.find(' ')) +
+                               "\" wurde nicht gesendet");
+    const std::string bytes = EncodeCommand(command, appendLineEnd);
+    const std::lock_guard busy(Busy);
+    if (OwedReplies == 0) {
+        // Nothing still belongs to an earlier command: whatever was received since is stale.
+        Framer.ClearPartial();
+        while (Framer.HasItem()) Framer.TakeItem();
+    }
+    LogTraffic(bytes);
+    Connection->Write(bytes);
+    if (!waitForReply) return;
+    const TWaitCursorScope cursor(SetScreenCursor, WaitCursor);
+    WaitForReply();
+}
+
+void TQuorinTS3::WaitForReply() {
+    for (;;) {
+        while (Framer.HasItem()) {
+            TReplyFramer::TItem item = Framer.TakeItem();
+            if (OwedReplies > 0) {
+                --OwedReplies;
+                continue;
+            }
+            PublishReply(item.bytes);
+            return;
+        }
+        std::string_view received;
+        try {
+            received = Connection->Read(ReadTimeoutMs);
+        } catch (const TConnectionError&) {
+            throw TTimeoutError();
+        }
+        if (received.empty()) {
+            ++OwedReplies;
+            throw TTimeoutError();
+        }
+        try {
+            Framer.Feed(received);
+        } catch (const TConnectionError&) {
+            // The stream can no longer be framed: the connection is of no further use.
+            Connection->Close();
+            throw;
+        }
+    }
+}
+
+void TQuorinTS3::SendEmptyLine() { SendCommand("", false, true); }
+
+TQuorinTS3::TReplyScope TQuorinTS3::Request(const TCommandLine& line) {
+    SendCommand(line.Text(), true, true);
+    return TReplyScope(*this);
+}
+
+TQuorinTS3::TReplyScope TQuorinTS3::Execute(const TCommandLine& line) {
+    TReplyScope scope = Request(line);
+    TError error;
+    CheckError(error);
+    return scope;
+}
+
+void TQuorinTS3::ExecuteWithParams(const std::string& command, const std::string& key, const std::string& value) {
+    ExecuteWithParams(command, std::vector<std::string>{key}, std::vector<std::string>{value});
+}
+
+void TQuorinTS3::ExecuteWithParams(const std::string& command, const std::vector<std::string>& keys,
+                                   const std::vector<std::string>& values) {
+    const auto reply = Execute(Cmd(command).Pairs(keys, values));
+}
+
+}  // namespace quorin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quorin {
+
+// Turns the received byte stream into replies and notifications. Bytes go in as they arrive,
+// split anywhere; complete items come out in order. A reply is every line up to and including
+// the first line that begins with "error" (the very first line of a reply only when it begins
+// with "error " with the blank); lines end with LF CR. With notifications taken out, a line that
+// begins with "notify" is removed from the reply in progress and handed out on its own.
+// Only the newest line is ever examined, so framing costs time linear in the bytes received.
+class TReplyFramer {
+public:
+    enum class TKind { Reply, Notification };
+    struct TItem {
+        TKind kind;
+        std::string bytes;  // a reply with its final LF CR; a notification without its line end
+    };
+
+    explicit TReplyFramer(bool takeOutNotifications, std::size_t maxReplyBytes = 64u << 20);
+
+    // Adds received bytes; raises TConnectionError when a reply outgrows the size limit.
+    void Feed(std::string_view bytes);
+    bool HasItem() const { return !items_.empty(); }
+    TItem TakeItem();
+
+    // Drops the reply in progress (and any unfinished line).
+    void ClearPartial();
+    bool HasPartial() const { return !reply_.empty(); }
+
+    // Called with every complete line (its LF CR included) as it ends, before it is framed.
+    std::function<void(std::string_view line)> OnLine;
+
+private:
+    void EndLine();
+
+    bool takeOutNotifications_;
+    std::size_t maxReplyBytes_;
+    std::string reply_;           // lines of the reply in progress, the newest possibly unfinished
+    std::size_t lineStart_ = 0;   // where the newest line of reply_ begins
+    std::deque<TItem> items_;
+};
+
+}  // namespace quorin

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ByteStream.h"
+
+namespace quorin {
+
+// TCP transport over POSIX sockets. A host that starts with "[" is an IPv6 address (the brackets
+// are removed before resolving); any other host is resolved for IPv4 and IPv6 and every address
+// is tried in turn.
+class TTcpStream final : public TByteStream {
+public:
+    TTcpStream(std::string host, std::uint16_t port, int connectTimeoutMs = 10000);
+    ~TTcpStream() override;
+    TTcpStream(const TTcpStream&) = delete;
+    TTcpStream& operator=(const TTcpStream&) = delete;
+
+    void Connect() override;
+    bool Connected() const override;
+    std::string_view Read(int timeoutMs) override;
+    void Write(std::string_view bytes) override;
+    void Shutdown() override;
+    void Close() override;
+
+    // One byte for callers that want them singly; taken from the same buffer as Read.
+    // Returns -1 when the time ran out.
+    int ReadByte(int timeoutMs);
+
+private:
+    bool FillBuffer(int timeoutMs);
+    [[noreturn]] void FailConnection(const std::string& reason);
+
+    std::string host_;
+    std::uint16_t port_;
+    int connectTimeoutMs_;
+    std::atomic<int> socket_{-1};
+    std::atomic<bool> connected_{false};
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0, end_ = 0;  // unread bytes of buffer_
+};
+
+}  // namespace quorin

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Finding one key's value in a reply line and reading it as a typed value. A line is a sequence
+// of key=value pairs separated by blanks; the first pair whose key matches wins.
+namespace quorin {
+
+struct TRawValue {
+    std::string_view text;  // still escaped
+    bool endsLine;          // no blank follows the value
+};
+
+std::optional<TRawValue> FindValue(std::string_view line, std::string_view key);
+
+std::string ReadText(std::string_view line, std::string_view key);
+// -1 when absent; when the value is no integer: 0 if a blank follows it, -3 if it ends the line.
+std::int64_t ReadNumber(std::string_view line, std::string_view key);
+// The decimal digits read modulo 2^64; 0 when absent or holding anything else.
+std::int64_t ReadUnsigned(std::string_view line, std::string_view key);
+// -1.0 when absent; -2.0 when the first pair whose key starts with `key` is not "key=...".
+double ReadReal(std::string_view line, std::string_view key);
+inline bool ReadFlag(std::string_view line, std::string_view key) { return ReadNumber(line, key) == 1; }
+inline std::uint8_t ReadByte(std::string_view line, std::string_view key) {
+    return static_cast<std::uint8_t>(ReadNumber(line, key) & 0xFF);
+}
+
+// Reads a whole signed 64-bit decimal (optional sign, digits only).
+std::optional<std::int64_t> ParseInt64(std::string_view text);
+
+// The rows of a data line, split at "|"; an empty line gives no rows and a final "|" no empty row.
+std::vector<std::string_view> SplitRowViews(std::string_view line);
+
+// Splits reply text at line breaks: the wire's LF CR, or a lone LF or CR. A final break adds no
+// empty line.
+std::vector<std::string> SplitReplyLines(std::string_view text);
+
+}  // namespace quorin

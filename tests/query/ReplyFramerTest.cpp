@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "QuorinTS3A.h"
+
+namespace quorin {
+namespace {
+
+using Items = std::vector<std::pair<TReplyFramer::TKind, std::string>>;
+constexpr auto Reply = TReplyFramer::TKind::Reply;
+constexpr auto Notification = TReplyFramer::TKind::Notification;
+
+Items FeedInPieces(std::string_view bytes, std::size_t piece, bool notifications) {
+    TReplyFramer framer(notifications);
+    Items items;
+    for (std::size_t pos = 0; pos < bytes.size(); pos += piece) {
+        framer.Feed(bytes.substr(pos, piece));
+        while (framer.HasItem()) {
+            auto item = framer.TakeItem();
+            items.emplace_back(item.kind, item.bytes);
+        }
+    }
+    return items;
+}
+
+TEST(ReplyFramer, FramesTheSameWhereverTheBytesAreSplit) {
+    const std::string stream =
+        "TS3\n\rWelcome\n\rerror id=0 msg=ok\n\r"
+        "x=1|x=2\n\rnotifyclientmoved ctid=5 clid=7\n\rerror id=0 msg=ok\n\r"
+        "error id=256 msg=command\\snot\\sfound\n\r";
+    const Items expected = {
+        {Reply, "TS3\n\rWelcome\n\rerror id=0 msg=ok\n\r"},
+        {Notification, "notifyclientmoved ctid=5 clid=7"},
+        {Reply, "x=1|x=2\n\rerror id=0 msg=ok\n\r"},
+        {Reply, "error id=256 msg=command\\snot\\sfound\n\r"},
+    };
+    for (std::size_t piece : {1u, 2u, 3u, 7u, 64u, 4096u}) EXPECT_EQ(FeedInPieces(stream, piece, true), expected) << piece;
+}
+
+TEST(ReplyFramer, EndsARepliesOnlyAtAnErrorLine) {
+    const std::vector<std::pair<std::string, Items>> cases = {
+        // The first line ends a reply only with the blank after "error".
+        {"errorx=1\n\rerror id=0 msg=ok\n\r", {{Reply, "errorx=1\n\rerror id=0 msg=ok\n\r"}}},
+        // Case-sensitive; a CR without LF before it ends no line.
+        {"x=1\n\rERROR id=0\n\rdata\rerror id=0\n\r", {}},
+        {"x=1\n\rerror\n\r", {{Reply, "x=1\n\rerror\n\r"}}},
+        {"x=1\n\r", {}},
+    };
+    for (const auto& [bytes, expected] : cases) EXPECT_EQ(FeedInPieces(bytes, 1, true), expected) << bytes;
+}
+
+TEST(ReplyFramer, KeepsNotificationsInTheReplyWhenNotTakingThemOut) {
+    EXPECT_EQ(FeedInPieces("notifyx a=1\n\rerror id=0 msg=ok\n\r", 5, false),
+              (Items{{Reply, "notifyx a=1\n\rerror id=0 msg=ok\n\r"}}));
+}
+
+TEST(ReplyFramer, RefusesAReplyBeyondItsSizeLimit) {
+    TReplyFramer framer(false, 100);
+    framer.Feed(std::string(60, 'a'));
+    EXPECT_THROW(framer.Feed(std::string(60, 'a')), TConnectionError);
+}
+
+TEST(TrafficLog, MasksSecretValuesOnly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"login client_login_name=serveradmin client_login_password=s3cr\\/t\n\r",
+         "login client_login_name=serveradmin client_login_password=***\n\r"},
+        {"client_login_password=abc\n\r", "client_login_password=***\n\r"},
+        {"clientmove cid=5 cpw=pw\\s1 clid=1|clid=2", "clientmove cid=5 cpw=*** clid=1|clid=2"},
+        {"token=AbC|token=dEf pw_clear=x tcpw=y pw=z channel_password=q virtualserver_password=r",
+         "token=***|token=*** pw_clear=*** tcpw=*** pw=*** channel_password=*** virtualserver_password=***"},
+        {"pwx=1 mypw=2 desc=pw", "pwx=1 mypw=2 desc=pw"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(MaskSecrets(text), expected);
+}
+
+}  // namespace
+}  // namespace quorin

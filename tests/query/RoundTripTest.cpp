@@ -1,0 +1,147 @@
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ClientFixture.h"
+#include "Platform.h"
+
+namespace quorin {
+namespace {
+
+using namespace quorin::testing;
+using Lines = std::vector<std::string>;
+using RoundTrip = TClientFixture<TQuorinTS3>;
+
+const std::string Greeting =
+    "Welcome to the TeamSpeak 3 ServerQuery interface, type \"help\" for a list of commands and \"help "
+    "<command>\" for information on a specific command.";
+
+TEST_F(RoundTrip, FirstReplyCarriesTheGreetingAndCommandsGoOutWithLfCr) {
+    EXPECT_EQ(Sent([&] { client->SendCommand("version", true, true); },
+                   ReplyLines({"version=3.13.7 build=1 platform=Linux", OkLine})),
+              "version");
+    EXPECT_EQ(client->ReplyLines, (Lines{"TS3", Greeting, "version=3.13.7 build=1 platform=Linux", OkLine}));
+    EXPECT_EQ(client->LastCommand, "version");
+
+    Sent([&] { client->SendCommand("use sid=1", true, true); });
+    EXPECT_EQ(client->ReplyLines, Lines{OkLine});
+    EXPECT_EQ(client->LastCommand, "use");
+    EXPECT_EQ(server.RawBytes(), "version\n\ruse sid=1\n\r");
+}
+
+TEST_F(RoundTrip, AssemblesARepliesArrivingByteByByte) {
+    Sent([&] { client->SendCommand("clientlist", true, true); },
+         Script().Trickle(Line("clid=1 client_nickname=J\xC3\xBCrgen|clid=2") + Line(OkLine), 1, 1ms));
+    EXPECT_EQ(client->LastDataLine(), "clid=1 client_nickname=Jürgen|clid=2");
+}
+
+TEST_F(RoundTrip, SendEmptyLineWritesOnlyTheLineEnd) {
+    client->SendEmptyLine();
+    ASSERT_TRUE(server.WaitForLines(1, 2s));
+    EXPECT_EQ(server.RawBytes(), "\n\r");
+    EXPECT_EQ(client->LastCommand, "");
+}
+
+TEST_F(RoundTrip, RefusesACommandHoldingALineBreakWithoutSendingIt) {
+    for (const char* command : {"clientupdate client_nickname=x\n\rserverstop sid=1", "a\rb", "a\nb"})
+        EXPECT_THROW(client->SendCommand(command, true, true), TArgumentError);
+    Sent([&] { client->SendCommand("whoami", true, true); });
+    EXPECT_EQ(server.Lines(), Lines{"whoami"});
+}
+
+TEST_F(RoundTrip, TimesOutWithTheFixedMessageAndKeepsEveryLaterReplyItsOwn) {
+    client->SetReadTimeout(150);
+    server.Expect(Script().Pause(400ms).Send(Line("late=1") + Line(OkLine)));
+    try {
+        client->SendCommand("slow", true, true);
+        FAIL() << "no time-out";
+    } catch (const TTimeoutError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Die Abfrage wurde nicht innerhalb von 5 Sekunden erfüllt.\r\nEntweder hast du die Verbindung "
+                     "verloren, wurdest für Flooden gekickt oder der Server war zu langsam.\r\nTritt der Fehler beim "
+                     "Einloggen auf, warte einige Minuten und erhöhe die „Befehle bis Flood“.");
+    }
+    client->SetReadTimeout(2000);
+    Sent([&] { client->SendCommand("next", true, true); }, ReplyLines({"mine=1", OkLine}));
+    EXPECT_EQ(client->LastDataLine(), "mine=1");
+}
+
+TEST_F(RoundTrip, ReadTimeoutOfZeroOrLessWaitsWithoutLimit) {
+    for (int timeout : {0, -5}) {
+        client->SetReadTimeout(timeout);
+        Sent([&] { client->SendCommand("slow", true, true); }, Script().Pause(300ms).Send(Line(OkLine)));
+        EXPECT_EQ(client->ReplyLines.back(), OkLine);
+    }
+}
+
+TEST_F(RoundTrip, ConnectionClosedMidReplyTimesOutThenRefusesCommands) {
+    server.Expect(Script().Send("x=1\n\rerr").Close());
+    EXPECT_THROW(client->SendCommand("clientlist", true, true), TTimeoutError);
+    EXPECT_THROW(client->SendCommand("whoami", true, true), TConnectionError);
+    client->Quit();  // leaving a closed connection raises nothing
+}
+
+TEST_F(RoundTrip, ReadsATenMegabyteReplyQuickly) {
+    std::string data;
+    while (data.size() < 10'000'000) data += "clid=12345 client_nickname=Some\\sUser|";
+    const auto start = std::chrono::steady_clock::now();
+    Sent([&] { client->SendCommand("clientlist", true, true); }, Reply(Line(data) + Line(OkLine)));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(client->LastDataLine().size(), data.size());
+    EXPECT_LT(elapsed, 1s);
+}
+
+TEST(Connect, NamesHostPortAndReasonWhenItFails) {
+    std::uint16_t freePort;
+    {
+        sim::ScriptedServer probe;
+        freePort = probe.Port();
+    }
+    try {
+        TQuorinTS3 client("127.0.0.1", freePort, false);
+        FAIL();
+    } catch (const TConnectError& e) {
+        EXPECT_EQ(std::string(e.what()), "Verbindung zu 127.0.0.1:" + std::to_string(freePort) +
+                                             " nicht möglich: Connection refused");
+    }
+    try {
+        TQuorinTS3 client("no-such-host.invalid", 10011, false);
+        FAIL();
+    } catch (const TConnectError& e) {
+        EXPECT_NE(std::string(e.what()).find("Verbindung zu no-such-host.invalid:10011 nicht möglich: "), std::string::npos);
+    }
+}
+
+TEST(Connect, ReachesAnIpv6HostGivenInBrackets) {
+    sim::ScriptedServer server("::1");
+    TQuorinTS3 client("[::1]", server.Port(), false);
+    server.Expect(Ok());
+    client.SendCommand("whoami", true, true);
+    EXPECT_EQ(client.ReplyLines.back(), OkLine);
+}
+
+TEST(TrafficLogFile, RecordsBothDirectionsWithSecretsMaskedForTheOwnerOnly) {
+    const std::string path = platform::ExecutableDirectory() + "QuorinTS3.log";
+    sim::ScriptedServer server;
+    {
+        TQuorinTS3 client("127.0.0.1", server.Port(), true);
+        server.Expect(Ok());
+        client.Login("serveradmin", "top secret");
+        server.Expect(ReplyLines({"client_login_password=Gener4ted", OkLine}));
+        client.SendCommand("clientsetserverquerylogin client_login_name=bot", true, true);
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str(), "login client_login_name=serveradmin client_login_password=***\n\r"
+                             "TS3\n\r" + Greeting + "\n\rerror id=0 msg=ok\n\r"
+                             "clientsetserverquerylogin client_login_name=bot\n\r"
+                             "client_login_password=***\n\rerror id=0 msg=ok\n\r");
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace quorin

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a VirtualServer holds: its virtual servers with their channels and clients, and the
+// query logins that may log in.
+namespace quorin::sim {
+
+struct Channel {
+  int cid = 0;
+  int pid = 0;
+  std::string name;
+  std::string topic;
+  std::string password;  // empty: none
+  int maxClients = -1;   // -1: unlimited
+  int neededTalkPower = 0;
+  int neededSubscribePower = 0;
+};
+
+struct Client {
+  int clid = 0;
+  int cid = 0;
+  int databaseId = 0;
+  std::string nickname;
+  int type = 0;  // 0 voice client, 1 query client
+  std::string uniqueIdentifier;
+  bool away = false;
+  std::string awayMessage;
+  bool talking = false;
+  bool inputMuted = false;
+  bool outputMuted = false;
+  bool inputHardware = true;
+  bool outputHardware = true;
+  int talkPower = 0;
+  bool isTalker = false;
+  bool isPrioritySpeaker = false;
+  bool isRecording = false;
+  bool isChannelCommander = false;
+  std::int64_t idleTimeMs = 0;
+  std::int64_t created = 0;        // unix time
+  std::int64_t lastConnected = 0;  // unix time
+  std::string serverGroups = "8";  // comma separated ids
+  int channelGroupId = 8;
+  int channelGroupInheritedChannelId = 0;  // 0: the client's own channel
+  std::string version;
+  std::string platform;
+  std::int64_t iconId = 0;
+  std::string country;
+  std::string ip;
+  std::string badges;
+};
+
+struct VirtualServerInfo {
+  int sid = 1;
+  std::uint16_t port = 9987;
+  std::string name = "TeamSpeak ]I[ Server";
+  std::string uniqueIdentifier;
+  int maxClients = 32;
+};
+
+struct VirtualServerPopulation {
+  VirtualServerInfo info;
+  std::vector<Channel> channels;  // in display order; the first one is the default channel
+  std::vector<Client> clients;
+};
+
+struct QueryLogin {
+  std::string name;
+  std::string password;
+};
+
+struct Population {
+  std::vector<VirtualServerPopulation> servers;
+  std::vector<QueryLogin> logins;
+};
+
+inline constexpr std::string_view kDefaultPassword = "demo-pass";
+
+// One virtual server (sid 1, port 9987) with five channels ("Lobby" cid 1, "Meeting Room"
+// cid 12, "AFK" cid 14, ...) and eight voice clients with non-ASCII and escape-needing
+// nicknames; login "serveradmin" with the given password.
+Population DemoPopulation(std::string_view serveradminPassword = kDefaultPassword);
+
+// A deterministic population of `clients` realistic voice clients (every clientlist key filled,
+// varied nicknames including non-ASCII and ones that need escaping) spread over channels.
+Population GeneratedPopulation(std::size_t clients, std::string_view serveradminPassword = kDefaultPassword);
+
+// The population file format (see README.md). Throws std::runtime_error naming the line.
+// serveradminPassword is used only when the text declares no login.
+Population ParsePopulation(std::string_view text, std::string_view serveradminPassword = kDefaultPassword);
+Population LoadPopulationFile(const std::filesystem::path& path,
+                              std::string_view serveradminPassword = kDefaultPassword);
+
+// A 28-character base64 identity ending in "=", derived from seed.
+std::string MakeUniqueIdentifier(std::uint64_t seed);
+
+}  // namespace quorin::sim

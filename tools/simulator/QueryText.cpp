@@ -1,0 +1,83 @@
+#include "QueryText.h"
+
+#include <charconv>
+
+namespace quorin::sim {
+
+void AppendEscaped(std::string& out, std::string_view value) {
+  for (char c : value) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '/': out += "\\/"; break;
+      case ' ': out += "\\s"; break;
+      case '|': out += "\\p"; break;
+      case '\a': out += "\\a"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\v': out += "\\v"; break;
+      default: out += c; break;
+    }
+  }
+}
+
+std::string EscapeValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  AppendEscaped(out, value);
+  return out;
+}
+
+std::string UnescapeValue(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    char c = value[++i];
+    switch (c) {
+      case 's': out += ' '; break;
+      case 'p': out += '|'; break;
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'v': out += '\v'; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+void AppendPair(std::string& out, std::string_view key, std::string_view value) {
+  if (!out.empty() && out.back() != '|') out += ' ';
+  out += key;
+  if (value.empty()) return;
+  out += '=';
+  AppendEscaped(out, value);
+}
+
+void AppendPair(std::string& out, std::string_view key, long long value) {
+  if (!out.empty() && out.back() != '|') out += ' ';
+  out += key;
+  out += '=';
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+std::string ErrorLine(int id, std::string_view message) {
+  std::string line = "error";
+  AppendPair(line, "id", id);
+  AppendPair(line, "msg", message);
+  line += kLineEnd;
+  return line;
+}
+
+}  // namespace quorin::sim

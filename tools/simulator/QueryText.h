@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text conventions of the ServerQuery protocol as the server writes them.
+namespace quorin::sim {
+
+// Every line the server sends ends with LF CR, in that order.
+inline constexpr std::string_view kLineEnd = "\n\r";
+
+// The two lines a server sends right after accepting a connection.
+inline constexpr std::string_view kGreeting =
+    "TS3\n\r"
+    "Welcome to the TeamSpeak 3 ServerQuery interface, type \"help\" for a list of commands "
+    "and \"help <command>\" for information on a specific command.\n\r";
+
+std::string EscapeValue(std::string_view value);
+void AppendEscaped(std::string& out, std::string_view value);
+// Unknown escapes give the escaped character itself; a lone trailing backslash is kept.
+std::string UnescapeValue(std::string_view value);
+
+// Appends " key=value" (or " key" for an empty value); no blank at the start of out or of a
+// row (after "|").
+void AppendPair(std::string& out, std::string_view key, std::string_view value);
+void AppendPair(std::string& out, std::string_view key, long long value);
+
+// "error id=ID msg=ESCAPED" plus the line end.
+std::string ErrorLine(int id, std::string_view message);
+inline std::string OkLine() { return ErrorLine(0, "ok"); }
+
+}  // namespace quorin::sim

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pollfd;
+
+// Thin RAII layer over the POSIX socket calls both servers use.
+namespace quorin::sim {
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { Reset(); }
+
+  int Get() const { return fd_; }
+  int Release();
+  void Reset(int fd = -1);
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A non-blocking listening TCP socket on address ("127.0.0.1", "::1", "0.0.0.0", "::",
+// "localhost"); port 0 lets the OS choose. Throws std::system_error / std::invalid_argument.
+UniqueFd ListenTcp(const std::string& address, std::uint16_t port);
+std::uint16_t LocalPort(int fd);
+
+struct PeerAddress {
+  std::string ip;
+  std::uint16_t port = 0;
+};
+
+// Accepts one pending connection, made non-blocking with TCP_NODELAY; empty fd if none.
+UniqueFd AcceptConnection(int listener, PeerAddress* peer = nullptr);
+
+// Closes with an RST instead of a FIN (SO_LINGER with time 0).
+void CloseWithReset(UniqueFd fd);
+
+// Bytes waiting to go out on a non-blocking socket.
+class OutputQueue {
+ public:
+  void Append(std::string_view bytes);
+  void Append(std::string&& bytes);
+  bool Empty() const { return pos_ == buffer_.size(); }
+  // Writes as much as the socket takes now; false when the connection is broken.
+  bool Flush(int fd);
+  void Clear();
+
+ private:
+  std::string buffer_;
+  std::size_t pos_ = 0;
+};
+
+enum class ReadResult { kData, kNothing, kClosed };
+// Reads what is there (up to 64 KiB) and appends it to into.
+ReadResult ReadSome(int fd, std::string& into);
+
+// A self-pipe that wakes a poll() loop from another thread.
+class WakePipe {
+ public:
+  WakePipe();
+  void Wake();
+  void Drain();
+  int ReadFd() const { return read_.Get(); }
+
+ private:
+  UniqueFd read_;
+  UniqueFd write_;
+};
+
+// Connections the server has closed for writing (FIN sent): their incoming bytes are read and
+// dropped until the peer closes or a grace period ends, so that a close with unread input never
+// turns into an RST that could destroy the last reply in flight.
+class ClosingSockets {
+ public:
+  explicit ClosingSockets(std::chrono::milliseconds grace = std::chrono::milliseconds(2000))
+      : grace_(grace) {}
+  void Add(UniqueFd fd);
+  void AppendPollFds(std::vector<pollfd>& fds) const;
+  // Handles the poll results for the fds appended by AppendPollFds (same order).
+  void Service(const pollfd* fds, std::size_t count);
+  bool Empty() const { return sockets_.empty(); }
+
+ private:
+  struct Entry {
+    UniqueFd fd;
+    std::chrono::steady_clock::time_point deadline;
+  };
+  std::chrono::milliseconds grace_;
+  std::vector<Entry> sockets_;
+};
+
+}  // namespace quorin::sim
