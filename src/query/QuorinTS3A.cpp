@@ -3,28 +3,12 @@
 #include "Platform.h"
 #include "TcpStream.h"
 #include "ValueLookup.h"
+#include "WaitCursor.h"
 
 namespace quorin {
 namespace {
 
 constexpr std::string_view LineEnd = "\n\r";
-
-// Sets the wait cursor for the time of one round trip.
-class TWaitCursorScope {
-public:
-    TWaitCursorScope(const std::function<void(std::int16_t)>& set, std::int16_t cursor)
-        : set_(cursor != 0 && set ? &set : nullptr) {
-        if (set_) (*set_)(cursor);
-    }
-    ~TWaitCursorScope() {
-        if (set_) (*set_)(0);
-    }
-    TWaitCursorScope(const TWaitCursorScope&) = delete;
-    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
-
-private:
-    const std::function<void(std::int16_t)>* set_;
-};
 
 }  // namespace
 

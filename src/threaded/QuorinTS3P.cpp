@@ -1,0 +1,230 @@
+#include "QuorinTS3P.h"
+
+#include "TcpStream.h"
+#include "WaitCursor.h"
+
+namespace quorin {
+namespace {
+
+constexpr std::int32_t SnapshotTimeoutMs = 13371337;
+
+TConnectionError NotConnected(const std::string& command) {
+    return TConnectionError("Keine Verbindung zum Server: der Befehl \"" + command.substr(0, command.find(' ')) +
+                            "\" wurde nicht gesendet");
+}
+
+}  // namespace
+
+TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log)
+    : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), log) {}
+
+TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log)
+    : TThreadedQuorinTS3(std::move(connection), log, 1000) {}
+
+TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs)
+    : TQuorinTS3(std::move(connection), log),
+      PollInterval(pollIntervalMs),
+      DeliveryTarget(std::make_shared<TDeliveryTarget>()),
+      ReaderThread([this] { return ThreadRun(); }) {
+    DeliveryTarget->client = this;
+    NotifyFramer.OnLine = [this](std::string_view line) { LogTraffic(line); };
+    SetReadTimeout(5000);
+    LongTimeout = SnapshotTimeoutMs;
+    ReaderThread.Start();
+}
+
+TThreadedQuorinTS3::~TThreadedQuorinTS3() {
+    {
+        const std::lock_guard lock(DeliveryTarget->mutex);
+        DeliveryTarget->client = nullptr;
+    }
+    ReaderThread.Stop();
+    CommandLock.Cancel();
+    ResponseLock.Cancel();
+    ReplySignal.Cancel();
+    Connection->Shutdown();  // wakes the reader at once instead of after its poll
+    ReaderThread.StopAndJoin();
+}
+
+void TThreadedQuorinTS3::SetReadTimeout(std::int32_t milliseconds) { WaitLimit = milliseconds; }
+
+void TThreadedQuorinTS3::ReleaseResponseLock() {
+    if (!ReplyHeld) return;
+    ReplyHeld = false;
+    WaitElapsed = -1;
+    ResponseLock.Release();
+}
+
+void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
+    if (!Connection->Connected() || ReaderFailed) throw NotConnected(command);
+    const std::string bytes = EncodeCommand(command, appendLineEnd);
+    // A reply still held belongs to a command that is over; the reader needs it back.
+    ReleaseResponseLock();
+    if (!CommandLock.Acquire()) throw NotConnected(command);
+    TimedOut = false;
+    Wake = TWake::None;
+    {
+        const std::lock_guard lock(StateMutex);
+        if (ReaderFailed) {
+            CommandLock.Release();
+            throw NotConnected(command);
+        }
+        Awaiting = waitForReply;
+        if (Owed == 0) {
+            // Nothing still belongs to an earlier command: what was received since is stale.
+            const std::lock_guard framer(FramerMutex);
+            NotifyFramer.ClearPartial();
+        }
+    }
+    WaitElapsed = 0;
+    LogTraffic(bytes);
+    ReplySignal.Acquire();
+    try {
+        Connection->Write(bytes);
+    } catch (...) {
+        EndUnansweredSend();
+        throw;
+    }
+    if (!waitForReply) {
+        EndUnansweredSend();
+        return;
+    }
+    const TWaitCursorScope cursor(SetScreenCursor, WaitCursor);
+    const bool woken = ReplySignal.Acquire();
+    ReplySignal.Release();
+    if (!woken) throw NotConnected(command);
+    switch (Wake.load()) {
+        case TWake::Reply:
+            ReplyHeld = true;
+            return;
+        case TWake::TimedOut:
+            ReplyHeld = true;
+            ReleaseResponseLock();
+            throw TTimeoutError();
+        default:
+            // The connection failed while the reply was awaited.
+            throw TTimeoutError();
+    }
+}
+
+void TThreadedQuorinTS3::EndUnansweredSend() {
+    {
+        const std::lock_guard lock(StateMutex);
+        Awaiting = false;
+    }
+    ReplySignal.Release();
+    CommandLock.Release();
+    WaitElapsed = -1;
+}
+
+void TThreadedQuorinTS3::CheckError(TError& error) {
+    if (!ReadErrorLine(error)) return;
+    // The permission lookup below is a command of its own and needs the reader free.
+    ReleaseResponseLock();
+    NameFailedPermission(error);
+    throw TTS3Error(error);
+}
+
+void TThreadedQuorinTS3::CheckFtInitError(TFtInitError& error) {
+    try {
+        TQuorinTS3::CheckFtInitError(error);
+    } catch (const TTS3FtInitError&) {
+        ReleaseResponseLock();
+        throw;
+    }
+}
+
+bool TThreadedQuorinTS3::ThreadRun() {
+    std::vector<TReplyFramer::TItem> items;
+    try {
+        const std::string_view received = Connection->Read(PollInterval);
+        if (received.empty()) {
+            HandleSilence();
+            return true;
+        }
+        if (WaitLimit >= 0 && WaitElapsed >= 0) WaitElapsed = 0;
+        const std::lock_guard lock(FramerMutex);
+        NotifyFramer.Feed(received);
+        while (NotifyFramer.HasItem()) items.push_back(NotifyFramer.TakeItem());
+    } catch (const std::exception&) {
+        if (!ReaderThread.Stopping()) HandleFailure();
+        return false;
+    }
+    for (const auto& item : items) {
+        if (item.kind == TReplyFramer::TKind::Notification) {
+            Deliver(item.bytes);
+        } else {
+            HandleReply(item.bytes);
+        }
+    }
+    return true;
+}
+
+void TThreadedQuorinTS3::HandleReply(const std::string& bytes) {
+    {
+        const std::lock_guard lock(StateMutex);
+        if (Owed > 0) {
+            --Owed;  // the late reply of a command that timed out
+            return;
+        }
+        if (!Awaiting) return;  // nobody asked for it
+        Awaiting = false;
+    }
+    if (!ResponseLock.Acquire()) return;
+    PublishReply(bytes);
+    WaitElapsed = -1;
+    Wake = TWake::Reply;
+    ReplySignal.Release();
+    CommandLock.Release();
+}
+
+void TThreadedQuorinTS3::HandleSilence() {
+    if (WaitElapsed < 0) return;
+    const std::int32_t elapsed = WaitElapsed += PollInterval;
+    const std::int32_t limit = WaitLimit;
+    if (limit < 0 || elapsed <= limit) return;
+    {
+        const std::lock_guard lock(StateMutex);
+        WaitElapsed = -1;
+        if (!Awaiting) return;
+        Awaiting = false;
+        ++Owed;  // its reply may still come and must not answer a later command
+    }
+    if (!ResponseLock.Acquire()) return;
+    TimedOut = true;
+    Wake = TWake::TimedOut;
+    ReplySignal.Release();
+    CommandLock.Release();
+}
+
+void TThreadedQuorinTS3::HandleFailure() {
+    bool wasAwaiting;
+    {
+        const std::lock_guard lock(StateMutex);
+        ReaderFailed = true;
+        wasAwaiting = Awaiting;
+        Awaiting = false;
+    }
+    if (const auto handler = OnDisconnected.Get()) handler();
+    if (wasAwaiting) {
+        WaitElapsed = -1;
+        Wake = TWake::Failed;
+        ReplySignal.Release();
+        CommandLock.Release();
+    }
+}
+
+void TThreadedQuorinTS3::Deliver(const std::string& notification) {
+    if (!OnNotify) return;
+    const std::string text = DecodeUTF8(notification);
+    const std::size_t blank = text.find(' ');
+    std::string name = text.substr(0, blank);
+    std::string eventText = blank == std::string::npos ? std::string() : text.substr(blank + 1);
+    QueueToMainThread([target = DeliveryTarget, name = std::move(name), eventText = std::move(eventText)] {
+        const std::lock_guard lock(target->mutex);
+        if (!target->client) return;
+        if (const auto handler = target->client->OnNotify.Get()) handler(name, eventText);
+    });
+}
+
+}  // namespace quorin
