@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+
+namespace tandrel {
+
+// Reads one whole number from the input: blanks and line breaks before it are skipped, it ends
+// at the next blank or control character, and the rest of its line is discarded. Input that ends
+// before any number gives 0; anything else that is not a signed 32-bit number raises
+// TInvalidInputError.
+std::int32_t ReadChannelId(std::istream& in);
+
+}  // namespace tandrel

@@ -1,0 +1,94 @@
+#include "Dialogue.h"
+
+#include <memory>
+#include <vector>
+
+#include "ChannelPrompt.h"
+#include "NicknameList.h"
+#include "QuorinTS3P.h"
+#include "Settings.h"
+#include "ToolErrors.h"
+
+namespace tandrel {
+namespace {
+
+using quorin::TClientListResponse;
+using quorin::TThreadedQuorinTS3;
+
+void Write(std::ostream& out, const std::string& text) { out << text << std::flush; }
+void WriteLine(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
+
+std::uint16_t PortSetting(const TIniSection& settings) {
+    const std::int64_t port = settings.ReadInteger("Port", 10011);
+    if (port < 1 || port > 65535) throw TSettingsError("Port " + std::to_string(port) + " is not a valid TCP port");
+    return static_cast<std::uint16_t>(port);
+}
+
+// The ids of the listed clients that are not in the target channel yet.
+std::vector<std::int64_t> ClientsToMove(const TClientListResponse& clients, const TNicknameList& list,
+                                        std::int64_t channelId) {
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = 0; i < clients.clid.size(); ++i)
+        if (clients.cid[i] != channelId && list.Contains(clients.client_nickname[i])) ids.push_back(clients.clid[i]);
+    return ids;
+}
+
+void RenameSelf(TThreadedQuorinTS3& client, const std::string& nickname, std::ostream& out) {
+    Write(out, "Changing my name...");
+    try {
+        client.ClientUpdate("client_nickname", nickname);
+        WriteLine(out, " OK");
+    } catch (...) {
+        WriteLine(out, " FAILED! (ignoring)");
+    }
+}
+
+void Run(std::istream& in, std::ostream& out, const std::string& directory) {
+    const TIniSection settings = TIniSection::Load(directory + "tandrel.ini", "Settings");
+
+    Write(out, "Connecting...");
+    const std::uint16_t port = PortSetting(settings);
+    const auto client = std::make_unique<TThreadedQuorinTS3>(settings.ReadString("Host", "localhost"), port, false);
+    WriteLine(out, " OK");
+
+    Write(out, "Logging in...");
+    const std::string password = settings.ReadString("Pass", "");
+    client->Login(settings.ReadString("User", "serveradmin"), password);
+    WriteLine(out, " OK");
+
+    const TNicknameList list = TNicknameList::LoadFromFile(directory + "Tandrel.txt");
+    client->Use(settings.ReadInteger("Server", 1), false);
+    const std::string nickname = settings.ReadString("Nickname", "");
+    if (!nickname.empty()) RenameSelf(*client, nickname, out);
+
+    Write(out, "Enter Channel ID: ");
+    const std::int32_t channelId = ReadChannelId(in);
+
+    Write(out, "Making client list...");
+    TClientListResponse clients;
+    client->ClientList(false, false, false, false, false, false, false, false, false, false, clients);
+    const std::vector<std::int64_t> ids = ClientsToMove(clients, list, channelId);
+    WriteLine(out, " OK");
+
+    Write(out, "Moving clients...");
+    // A move without clients is refused by servers; there is simply nothing to do then.
+    if (!ids.empty()) client->ClientMove(ids, channelId, "");
+    WriteLine(out, " OK");
+    WriteLine(out, "Done");
+}
+
+}  // namespace
+
+int RunDialogue(std::istream& in, std::ostream& out, const std::string& directory) {
+    try {
+        Run(in, out, directory);
+        return 0;
+    } catch (const quorin::TQuorinError& e) {
+        WriteLine(out, std::string(e.ClassName()) + ": " + e.what());
+    } catch (const std::exception& e) {
+        WriteLine(out, std::string("Error: ") + e.what());
+    }
+    return 1;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace tandrel {
+
+// The nicknames of the list file, matched without regard to letter case in every script.
+// The list is case-folded once, so each lookup costs one folding of the nickname asked for.
+class TNicknameList {
+public:
+    explicit TNicknameList(const std::vector<std::string>& nicknames);
+    // Reads the file: UTF-8 or UTF-16 (little or big endian) when it starts with a byte-order
+    // mark, else the system's own 8-bit encoding. Lines are taken whole, blanks included.
+    // Raises TFileOpenError when the file cannot be read.
+    static TNicknameList LoadFromFile(const std::string& path);
+
+    bool Contains(std::string_view nickname) const;
+
+private:
+    std::unordered_set<std::string> folded_;
+};
+
+// The text case-folded (full Unicode folding), in UTF-8.
+std::string FoldCase(std::string_view utf8);
+
+// The file's text as UTF-8 after reading its byte-order mark (or the system encoding).
+std::string DecodeTextFile(const std::string& bytes);
+
+// Splits text into lines at CR LF, LF or CR; a final line break adds no empty line.
+std::vector<std::string> SplitTextLines(const std::string& text);
+
+}  // namespace tandrel

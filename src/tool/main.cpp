@@ -1,0 +1,6 @@
+#include <iostream>
+
+#include "Dialogue.h"
+#include "Platform.h"
+
+int main() { return tandrel::RunDialogue(std::cin, std::cout, quorin::platform::ExecutableDirectory()); }
