@@ -1,20 +1,131 @@
+#include <algorithm>
+#include <cctype>
+#include <span>
+
+#include "FieldTable.h"
 #include "QuorinTS3A.h"
 
-// PENDING: placeholder definitions until this command area is built.
 namespace quorin {
+namespace {
 
-void TQuorinTS3::PermissionList(bool /*newFormat*/, TPermissionListResponse& /*response*/) { throw TArgumentError("PermissionList: not built yet"); }  // PENDING
-void TQuorinTS3::PermIDGetByName(const std::vector<std::string>& /*permsid*/, TPermIDGetByNameResponse& /*response*/) { throw TArgumentError("PermIDGetByName: not built yet"); }  // PENDING
-void TQuorinTS3::PermIDGetByName(const std::string& /*permsid*/, TPermIDGetByNameResponse& /*response*/) { throw TArgumentError("PermIDGetByName: not built yet"); }  // PENDING
-void TQuorinTS3::PermOverview(std::int64_t /*cid*/, std::int64_t /*cldbid*/, const std::vector<std::int64_t>& /*permid*/, TPermOverviewResponse& /*response*/) { throw TArgumentError("PermOverview: not built yet"); }  // PENDING
-void TQuorinTS3::PermOverview(std::int64_t /*cid*/, std::int64_t /*cldbid*/, const std::vector<std::string>& /*permsid*/, TPermOverviewResponse& /*response*/) { throw TArgumentError("PermOverview: not built yet"); }  // PENDING
-void TQuorinTS3::PermOverview(std::int64_t /*cid*/, std::int64_t /*cldbid*/, std::int64_t /*permid*/, TPermOverviewResponse& /*response*/) { throw TArgumentError("PermOverview: not built yet"); }  // PENDING
-void TQuorinTS3::PermOverview(std::int64_t /*cid*/, std::int64_t /*cldbid*/, const std::string& /*permsid*/, TPermOverviewResponse& /*response*/) { throw TArgumentError("PermOverview: not built yet"); }  // PENDING
-void TQuorinTS3::PermOverview(std::int64_t /*cid*/, std::int64_t /*cldbid*/, TPermOverviewResponse& /*response*/) { throw TArgumentError("PermOverview: not built yet"); }  // PENDING
-void TQuorinTS3::PermFind(const std::vector<std::int64_t>& /*permid*/, TPermFindResponse& /*response*/) { throw TArgumentError("PermFind: not built yet"); }  // PENDING
-void TQuorinTS3::PermFind(const std::vector<std::string>& /*permsid*/, TPermFindResponse& /*response*/) { throw TArgumentError("PermFind: not built yet"); }  // PENDING
-void TQuorinTS3::PermFind(std::int64_t /*permid*/, TPermFindResponse& /*response*/) { throw TArgumentError("PermFind: not built yet"); }  // PENDING
-void TQuorinTS3::PermFind(const std::string& /*permsid*/, TPermFindResponse& /*response*/) { throw TArgumentError("PermFind: not built yet"); }  // PENDING
-void TQuorinTS3::PermReset(std::string& /*token*/) { throw TArgumentError("PermReset: not built yet"); }  // PENDING
+using L = TPermissionListResponse;
+const TArrayTable<L> GroupRowFields = {
+    ArrayField("group_id_end", &L::group_id_end),
+};
+const TArrayTable<L> PermissionRowFields = {
+    ArrayField("permid", &L::permid),
+    ArrayField("permname", &L::permname),
+    ArrayField("permdesc", &L::permdesc),
+};
+
+using G = TPermIDGetByNameResponse;
+const TArrayTable<G> PermIDGetByNameFields = {
+    ArrayField("permsid", &G::permsid),
+    ArrayField("permid", &G::permid),
+};
+
+using O = TPermOverviewResponse;
+const TArrayTable<O> PermOverviewFields = {
+    ArrayField("t", &O::t), ArrayField("id1", &O::id1), ArrayField("id2", &O::id2), ArrayField("p", &O::p),
+    ArrayField("v", &O::v), ArrayField("n", &O::n),     ArrayField("s", &O::s),
+};
+
+using F = TPermFindResponse;
+const TArrayTable<F> PermFindFields = {
+    ArrayField("t", &F::t),
+    ArrayField("id1", &F::id1),
+    ArrayField("id2", &F::id2),
+    ArrayField("p", &F::p),
+};
+
+// ReadRows for rows that were already split off a data line: the permission list reads two
+// row sets of one line into arrays of different lengths.
+template <class R>
+void ReadRowList(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table) {
+    for (const auto& field : table) field.resize(record, rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (const auto& field : table) field.fill(record, i, rows[i]);
+}
+
+// The server puts the permission groups' boundaries before the permissions; the prefix is
+// compared without regard to case.
+bool IsGroupRow(std::string_view row) {
+    constexpr std::string_view prefix = "group_id_end";
+    return row.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), row.begin(), [](char expected, char actual) {
+               return expected == std::tolower(static_cast<unsigned char>(actual));
+           });
+}
+
+}  // namespace
+
+void TQuorinTS3::PermissionList(bool newFormat, TPermissionListResponse& response) {
+    const auto reply = Execute(Cmd("permissionlist").Option("new", newFormat));
+    const std::vector<std::string_view> rows = SplitRowViews(DataLine());
+    const auto firstPermission = std::find_if_not(rows.begin(), rows.end(), IsGroupRow);
+    ReadRowList(std::span(rows.begin(), firstPermission), response, GroupRowFields);
+    ReadRowList(std::span(firstPermission, rows.end()), response, PermissionRowFields);
+}
+
+void TQuorinTS3::PermIDGetByName(const std::vector<std::string>& permsid, TPermIDGetByNameResponse& response) {
+    const auto reply = Execute(Cmd("permidgetbyname").Groups(GroupOf("permsid", permsid)));
+    ReadRows(DataLine(), response, PermIDGetByNameFields);
+}
+
+void TQuorinTS3::PermIDGetByName(const std::string& permsid, TPermIDGetByNameResponse& response) {
+    PermIDGetByName(std::vector<std::string>{permsid}, response);
+}
+
+void TQuorinTS3::PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid,
+                              TPermOverviewResponse& response) {
+    const auto reply =
+        Execute(Cmd("permoverview").Param("cid", cid).Param("cldbid", cldbid).Groups(GroupOf("permid", permid)));
+    ReadRows(DataLine(), response, PermOverviewFields);
+}
+
+void TQuorinTS3::PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid,
+                              TPermOverviewResponse& response) {
+    const auto reply =
+        Execute(Cmd("permoverview").Param("cid", cid).Param("cldbid", cldbid).Groups(GroupOf("permsid", permsid)));
+    ReadRows(DataLine(), response, PermOverviewFields);
+}
+
+void TQuorinTS3::PermOverview(std::int64_t cid, std::int64_t cldbid, std::int64_t permid,
+                              TPermOverviewResponse& response) {
+    PermOverview(cid, cldbid, std::vector<std::int64_t>{permid}, response);
+}
+
+void TQuorinTS3::PermOverview(std::int64_t cid, std::int64_t cldbid, const std::string& permsid,
+                              TPermOverviewResponse& response) {
+    PermOverview(cid, cldbid, std::vector<std::string>{permsid}, response);
+}
+
+// Permission id 0 asks the server for every permission in effect.
+void TQuorinTS3::PermOverview(std::int64_t cid, std::int64_t cldbid, TPermOverviewResponse& response) {
+    PermOverview(cid, cldbid, std::vector<std::int64_t>{0}, response);
+}
+
+void TQuorinTS3::PermFind(const std::vector<std::int64_t>& permid, TPermFindResponse& response) {
+    const auto reply = Execute(Cmd("permfind").Groups(GroupOf("permid", permid)));
+    ReadRows(DataLine(), response, PermFindFields);
+}
+
+void TQuorinTS3::PermFind(const std::vector<std::string>& permsid, TPermFindResponse& response) {
+    const auto reply = Execute(Cmd("permfind").Groups(GroupOf("permsid", permsid)));
+    ReadRows(DataLine(), response, PermFindFields);
+}
+
+void TQuorinTS3::PermFind(std::int64_t permid, TPermFindResponse& response) {
+    PermFind(std::vector<std::int64_t>{permid}, response);
+}
+
+void TQuorinTS3::PermFind(const std::string& permsid, TPermFindResponse& response) {
+    PermFind(std::vector<std::string>{permsid}, response);
+}
+
+void TQuorinTS3::PermReset(std::string& token) {
+    const auto reply = Execute(Cmd("permreset"));
+    token = ReadText(DataLine(), "token");
+}
 
 }  // namespace quorin

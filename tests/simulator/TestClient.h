@@ -65,12 +65,36 @@ class TestClient {
     return Take(buffer_.size());
   }
 
+  // Reads up to and including the next "error ..." line (notifications before it included).
+  std::string ReadReply(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      std::size_t end;
+      while ((end = buffer_.find("\n\r", std::max(lineStart_, searchFrom_))) != std::string::npos) {
+        if (buffer_.compare(lineStart_, 9, "error id=") == 0) return Take(end + 2);
+        lineStart_ = end + 2;
+      }
+      // A long line is searched only once, not again from its start after every read.
+      searchFrom_ = buffer_.empty() ? 0 : buffer_.size() - 1;
+      if (!ReadOnce(deadline)) return Take(buffer_.size());
+    }
+  }
+
+  // Sends command with the "\n\r" line end and reads its reply.
+  std::string Query(std::string_view command) {
+    Send(std::string(command) + "\n\r");
+    return ReadReply();
+  }
+
   std::string ReadExactly(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (buffer_.size() < count && ReadOnce(deadline)) {
     }
     return Take(std::min(count, buffer_.size()));
   }
+
+  // Reads the two greeting lines.
+  std::string ReadGreeting() { return ReadUntil("specific command.\n\r"); }
 
   // Reads everything until the server ends the connection (or the limit passes).
   End ReadToEnd(std::string& received, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
@@ -90,6 +114,8 @@ class TestClient {
   }
 
   std::string Take(std::size_t count) {
+    lineStart_ = lineStart_ > count ? lineStart_ - count : 0;
+    searchFrom_ = searchFrom_ > count ? searchFrom_ - count : 0;
     std::string taken = buffer_.substr(0, count);
     buffer_.erase(0, count);
     return taken;
@@ -116,4 +142,6 @@ class TestClient {
   std::string buffer_;
   End end_ = End::kOpen;
   int reads_ = 0;
+  std::size_t lineStart_ = 0;   // first line of buffer_ not yet looked at by ReadReply
+  std::size_t searchFrom_ = 0;  // where ReadReply goes on looking for the end of that line
 };

@@ -162,6 +162,10 @@ class PopulationBuilder {
       Client client;
       client.clid = NextId(server.clients, &Client::clid, 2);
       Apply(client, line, ClientKeys());
+      if (line.Find("cid") == nullptr) {
+        if (server.channels.empty()) server.channels.push_back(DefaultChannel());
+        client.cid = server.channels.front().cid;
+      }
       if (client.nickname.empty()) throw LineError("client needs a nickname");
       if (Contains(server.clients, &Client::clid, client.clid)) throw LineError("clid " + std::to_string(client.clid) + " twice");
       if (!Contains(server.channels, &Channel::cid, client.cid)) {
@@ -183,13 +187,15 @@ class PopulationBuilder {
   Population Finish() {
     if (population_.servers.empty()) population_.servers.push_back(DefaultServer());
     for (VirtualServerPopulation& server : population_.servers) {
-      if (server.channels.empty()) server.channels.push_back({1, 0, "Default Channel", "", "", -1, 0, 0});
+      if (server.channels.empty()) server.channels.push_back(DefaultChannel());
     }
     if (population_.logins.empty()) population_.logins.push_back({"serveradmin", std::string(password_)});
     return std::move(population_);
   }
 
  private:
+  static Channel DefaultChannel() { return {1, 0, "Default Channel", "", "", -1, 0, 0}; }
+
   static VirtualServerPopulation DefaultServer() {
     VirtualServerPopulation server;
     server.info.uniqueIdentifier = MakeUniqueIdentifier(0x5E7 + 1);

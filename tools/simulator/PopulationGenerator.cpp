@@ -41,11 +41,12 @@ constexpr std::array<std::string_view, 10> kCountries = {"DE", "US", "GB", "FR",
 constexpr std::array<std::string_view, 6> kGroups = {"8", "6,8", "7", "8,12", "9,11,15", "6,8,10,13"};
 constexpr std::array<std::string_view, 5> kAwayMessages = {
     "back in 10 min", "lunch", "brb | phone", "Schlafen gehen", "away/afk"};
+// Most clients carry the plain Overwolf flag; some show one or two badges.
 constexpr std::array<std::string_view, 4> kBadges = {
-    "overwolf=0", "Overwolf=1:badges=c2368518-3728-4260-bcd1-8b85e9f8984c",
-    "overwolf=0:badges=c2368518-3728-4260-bcd1-8b85e9f8984c,450f81c1-ab41-4211-a338-222fa94ed157",
-    "overwolf=1:badges=94ec66de-5940-4e38-b002-970df0cf6c94,c2368518-3728-4260-bcd1-8b85e9f8984c,"
-    "450f81c1-ab41-4211-a338-222fa94ed157"};
+    "overwolf=0", "overwolf=0", "Overwolf=1:badges=c2368518-3728-4260-bcd1-8b85e9f8984c",
+    "overwolf=0:badges=c2368518-3728-4260-bcd1-8b85e9f8984c,450f81c1-ab41-4211-a338-222fa94ed157"};
+// Client addresses from the documentation ranges.
+constexpr std::array<std::string_view, 3> kNetworks = {"192.0.2.", "198.51.100.", "203.0.113."};
 
 }  // namespace
 
@@ -97,8 +98,8 @@ Population GeneratedPopulation(std::size_t clients, std::string_view serveradmin
     client.platform = std::string(random.Pick(kPlatforms));
     client.iconId = random.Chance(20) ? static_cast<std::int64_t>(random.Below(4294967295u)) : 0;
     client.country = std::string(random.Pick(kCountries));
-    client.ip = std::to_string(random.Below(223) + 1) + "." + std::to_string(random.Below(256)) + "." +
-                std::to_string(random.Below(256)) + "." + std::to_string(random.Below(254) + 1);
+    client.ip = random.Pick(kNetworks);
+    client.ip += std::to_string(random.Below(254) + 1);
     client.badges = std::string(random.Pick(kBadges));
     server.clients.push_back(std::move(client));
   }

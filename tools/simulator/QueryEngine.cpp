@@ -90,7 +90,7 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
     result.closeAfterReply = true;
     return result;
   }
-  if (name == "help") return Help(command);
+  if (name == "help") return Help();
   if (name == "login") return Login(session, command);
   if (name == "logout") return Logout(session);
   if (name == "use") return Use(session, command);
@@ -112,7 +112,7 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
   return NotifyUnregister(session);
 }
 
-EngineResult QueryEngine::Help(const QueryCommand&) {
+EngineResult QueryEngine::Help() {
   std::string text =
       "TeamSpeak 3 Server :: ServerQuery (simulated)\n\r"
       "Commands: help quit login logout use whoami version serverlist channellist clientlist\n\r"
@@ -198,9 +198,10 @@ EngineResult QueryEngine::Use(Session& session, const QueryCommand& command) {
   query.outputHardware = false;
   query.created = session.connectedAt;
   query.lastConnected = session.connectedAt;
-  query.serverGroups = session.loggedIn ? "2" : "1";  // Admin Server Query / Guest Server Query
-  query.version = "ServerQuery";
-  query.platform = "ServerQuery";
+  // Admin Server Query / Guest Server Query (std::string: GCC 12 warns falsely on "=" of a literal).
+  query.serverGroups = std::string(session.loggedIn ? "2" : "1");
+  query.version = std::string("ServerQuery");
+  query.platform = query.version;
   query.ip = session.peer.ip;
   query.badges.clear();
   session.sid = target->info.sid;

@@ -73,7 +73,7 @@ class QueryEngine {
 
   EngineResult Dispatch(Session& session, const QueryCommand& command);
 
-  EngineResult Help(const QueryCommand& command);
+  EngineResult Help();
   EngineResult Login(Session& session, const QueryCommand& command);
   EngineResult Logout(Session& session);
   EngineResult Use(Session& session, const QueryCommand& command);

@@ -3,24 +3,38 @@
 #include <charconv>
 
 namespace quorin::sim {
+namespace {
+
+const char* EscapeOf(char c) {
+  switch (c) {
+    case '\\': return "\\\\";
+    case '/': return "\\/";
+    case ' ': return "\\s";
+    case '|': return "\\p";
+    case '\a': return "\\a";
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    case '\v': return "\\v";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 void AppendEscaped(std::string& out, std::string_view value) {
-  for (char c : value) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '/': out += "\\/"; break;
-      case ' ': out += "\\s"; break;
-      case '|': out += "\\p"; break;
-      case '\a': out += "\\a"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\v': out += "\\v"; break;
-      default: out += c; break;
-    }
+  // Plain runs are appended whole: large lists are mostly plain text.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char* escape = EscapeOf(value[i]);
+    if (escape == nullptr) continue;
+    out.append(value.data() + plain, i - plain);
+    out.append(escape, 2);
+    plain = i + 1;
   }
+  out.append(value.data() + plain, value.size() - plain);
 }
 
 std::string EscapeValue(std::string_view value) {

@@ -6,12 +6,12 @@
 
 namespace quorin::sim {
 
-Script& Script::Send(std::string bytes) {
+Script& Script::Send(std::string bytes) & {
   steps_.push_back({StepKind::kSend, std::move(bytes), {}});
   return *this;
 }
 
-Script& Script::Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap) {
+Script& Script::Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap) & {
   piece = std::max<std::size_t>(piece, 1);
   for (std::size_t pos = 0; pos < bytes.size(); pos += piece) {
     if (pos > 0) Pause(gap);
@@ -20,17 +20,17 @@ Script& Script::Trickle(std::string bytes, std::size_t piece, std::chrono::milli
   return *this;
 }
 
-Script& Script::Pause(std::chrono::milliseconds duration) {
+Script& Script::Pause(std::chrono::milliseconds duration) & {
   steps_.push_back({StepKind::kPause, {}, duration});
   return *this;
 }
 
-Script& Script::Close() {
+Script& Script::Close() & {
   steps_.push_back({StepKind::kClose, {}, {}});
   return *this;
 }
 
-Script& Script::Reset() {
+Script& Script::Reset() & {
   steps_.push_back({StepKind::kReset, {}, {}});
   return *this;
 }
@@ -41,7 +41,11 @@ std::string Line(std::string_view text) {
   return line;
 }
 
-Script Reply(std::string text) { return Script().Send(std::move(text)); }
+Script Reply(std::string text) {
+  Script script;
+  script.Send(std::move(text));
+  return script;
+}
 
 Script ReplyLines(std::initializer_list<std::string_view> lines) {
   std::string text;

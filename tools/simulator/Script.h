@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorin::sim {
@@ -21,16 +22,27 @@ class Script {
   };
 
   // Writes bytes as they are (the caller writes the "\n\r" line ends, or leaves them out).
-  Script& Send(std::string bytes);
+  Script& Send(std::string bytes) &;
   // Writes bytes in pieces of `piece` bytes with a pause of `gap` between two pieces.
-  Script& Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap);
+  Script& Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap) &;
   // Waits; the pause starts once everything before it has been handed to the socket.
-  Script& Pause(std::chrono::milliseconds duration);
+  Script& Pause(std::chrono::milliseconds duration) &;
   // Closes the connection gracefully (FIN) after everything before it was written.
-  Script& Close();
+  Script& Close() &;
   // Closes the connection with an RST (SO_LINGER 0), dropping bytes not yet delivered.
-  Script& Reset();
+  Script& Reset() &;
 
+  // The same on a temporary, so that Script().Send(big).Close() moves into Expect() uncopied.
+  Script&& Send(std::string bytes) && { return std::move(Send(std::move(bytes))); }
+  Script&& Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap) && {
+    return std::move(Trickle(std::move(bytes), piece, gap));
+  }
+  Script&& Pause(std::chrono::milliseconds duration) && { return std::move(Pause(duration)); }
+  Script&& Close() && { return std::move(Close()); }
+  Script&& Reset() && { return std::move(Reset()); }
+
+  // Moves the steps out (the script is empty afterwards).
+  std::vector<Step> TakeSteps() { return std::move(steps_); }
   const std::vector<Step>& Steps() const { return steps_; }
   bool Empty() const { return steps_.empty(); }
 

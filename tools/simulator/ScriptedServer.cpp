@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "QueryText.h"
 
@@ -151,10 +152,10 @@ void ScriptedServer::ReadFromClient() {
     for (std::string& line : received) {
       lines_.push_back(std::move(line));
       if (unanswered_ == 0 && !expected_.empty()) {
-        QueueSteps(expected_.front());
+        QueueSteps(expected_.front().TakeSteps());
         expected_.pop_front();
       } else if (unanswered_ == 0 && default_) {
-        QueueSteps(*default_);
+        QueueSteps(default_->Steps());
       } else {
         ++unanswered_;
       }
@@ -170,14 +171,18 @@ void ScriptedServer::TakeQueuedWork() {
     pushed_.clear();
   }
   while (unanswered_ > 0 && !expected_.empty()) {
-    QueueSteps(expected_.front());
+    QueueSteps(expected_.front().TakeSteps());
     expected_.pop_front();
     --unanswered_;
   }
 }
 
-void ScriptedServer::QueueSteps(const Script& script) {
-  for (const Script::Step& step : script.Steps()) steps_.push_back(step);
+void ScriptedServer::QueueSteps(const std::vector<Script::Step>& steps) {
+  steps_.insert(steps_.end(), steps.begin(), steps.end());
+}
+
+void ScriptedServer::QueueSteps(std::vector<Script::Step>&& steps) {
+  std::move(steps.begin(), steps.end(), std::back_inserter(steps_));
 }
 
 void ScriptedServer::RunSteps() {

@@ -61,7 +61,8 @@ class ScriptedServer {
   void TakeQueuedWork();
   void RunSteps();
   void EndConnection(Ending how);
-  void QueueSteps(const Script& script);
+  void QueueSteps(const std::vector<Script::Step>& steps);
+  void QueueSteps(std::vector<Script::Step>&& steps);
 
   // Shared with the test thread, guarded by mutex_.
   mutable std::mutex mutex_;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <arpa/inet.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace quorin::bench {
+
+// The physical limit: a blocking socket that sends a line and reads to the end of the reply,
+// without any parsing beyond finding the error line.
+class TRawClient {
+public:
+    explicit TRawClient(std::uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            throw std::runtime_error("raw client cannot connect");
+        const int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        ReadUntil("Welcome");  // the greeting
+    }
+    ~TRawClient() { close(fd_); }
+    TRawClient(const TRawClient&) = delete;
+    TRawClient& operator=(const TRawClient&) = delete;
+
+    // Sends the line and returns the number of reply bytes read.
+    std::size_t RoundTrip(const std::string& line) {
+        const std::string bytes = line + "\n\r";
+        if (send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("raw client cannot send");
+        return ReadUntil("error");
+    }
+
+private:
+    // Reads until a line that begins with `marker` has ended; returns the bytes read.
+    std::size_t ReadUntil(const std::string& marker) {
+        std::size_t total = 0;
+        std::string head;  // the first bytes of the newest line
+        char previous = 0;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = recv(fd_, buffer, sizeof(buffer), 0);
+            if (got <= 0) throw std::runtime_error("raw client lost the connection");
+            total += static_cast<std::size_t>(got);
+            for (ssize_t i = 0; i < got; ++i) {
+                const char c = buffer[i];
+                if (c == '\r' && previous == '\n') {
+                    if (head.compare(0, marker.size(), marker) == 0) return total;
+                    head.clear();
+                } else if (head.size() < marker.size()) {
+                    head += c;
+                }
+                previous = c;
+            }
+        }
+    }
+
+    int fd_ = -1;
+};
+
+}  // namespace quorin::bench
