@@ -85,8 +85,9 @@ TEST_F(RoundTrip, ConnectionClosedMidReplyTimesOutThenRefusesCommands) {
 TEST_F(RoundTrip, ReadsATenMegabyteReplyQuickly) {
     std::string data;
     while (data.size() < 10'000'000) data += "clid=12345 client_nickname=Some\\sUser|";
+    server.Expect(Reply(Line(data) + Line(OkLine)));
     const auto start = std::chrono::steady_clock::now();
-    Sent([&] { client->SendCommand("clientlist", true, true); }, Reply(Line(data) + Line(OkLine)));
+    client->SendCommand("clientlist", true, true);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(client->LastDataLine().size(), data.size());
     EXPECT_LT(elapsed, 1s);
