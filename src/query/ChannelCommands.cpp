@@ -16,16 +16,6 @@ enum TChannelListOption : unsigned {
     SecondsEmpty = 1u << 5,
 };
 
-// Bit i is set when the i-th switch is on.
-unsigned OptionBits(std::initializer_list<bool> switches) {
-    unsigned bits = 0, bit = 1;
-    for (const bool on : switches) {
-        if (on) bits |= bit;
-        bit <<= 1;
-    }
-    return bits;
-}
-
 using L = TChannelListResponse;
 const TArrayTable<L> ChannelListFields = {
     ArrayField("cid", &L::cid),

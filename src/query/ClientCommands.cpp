@@ -20,17 +20,6 @@ enum TClientListOption : unsigned {
     Badges = 1u << 9,
 };
 
-// The options asked for, one bit per flag: the first flag is bit 0.
-unsigned OptionBits(std::initializer_list<bool> flags) {
-    unsigned bits = 0;
-    unsigned bit = 1;
-    for (const bool flag : flags) {
-        if (flag) bits |= bit;
-        bit <<= 1;
-    }
-    return bits;
-}
-
 using L = TClientListResponse;
 const TArrayTable<L> ClientListFields = {
     ArrayField("clid", &L::clid),

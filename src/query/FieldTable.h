@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,11 +78,11 @@ void ReadFields(std::string_view line, R& record, const TFieldTable<R>& table) {
     for (const auto& field : table) field.fill(record, line);
 }
 
-// Splits the data line into rows, sizes every array that the options fill to the row count and
-// fills them row by row. Arrays the options do not fill are left as they are.
+// Sizes every array that the options fill to the number of rows and fills them row by row.
+// Arrays the options do not fill are left as they are.
 template <class R>
-void ReadRows(std::string_view dataLine, R& record, const TArrayTable<R>& table, unsigned options = 0) {
-    const std::vector<std::string_view> rows = SplitRowViews(dataLine);
+void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table,
+                  unsigned options = 0) {
     std::vector<const TArrayField<R>*> active;
     active.reserve(table.size());
     for (const auto& field : table) {
@@ -90,6 +92,23 @@ void ReadRows(std::string_view dataLine, R& record, const TArrayTable<R>& table,
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (const auto* field : active) field->fill(record, i, rows[i]);
+}
+
+// The same for the rows of a data line.
+template <class R>
+void ReadRows(std::string_view dataLine, R& record, const TArrayTable<R>& table, unsigned options = 0) {
+    const std::vector<std::string_view> rows = SplitRowViews(dataLine);
+    ReadRowViews(std::span<const std::string_view>(rows), record, table, options);
+}
+
+// The options of a command as bits for TFillWhen: bit i is set when the i-th switch is on.
+inline unsigned OptionBits(std::initializer_list<bool> switches) {
+    unsigned bits = 0, bit = 1;
+    for (const bool on : switches) {
+        if (on) bits |= bit;
+        bit <<= 1;
+    }
+    return bits;
 }
 
 // The readings that are not plain getters.

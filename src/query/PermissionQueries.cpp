@@ -38,15 +38,6 @@ const TArrayTable<F> PermFindFields = {
     ArrayField("p", &F::p),
 };
 
-// ReadRows for rows that were already split off a data line: the permission list reads two
-// row sets of one line into arrays of different lengths.
-template <class R>
-void ReadRowList(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table) {
-    for (const auto& field : table) field.resize(record, rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (const auto& field : table) field.fill(record, i, rows[i]);
-}
-
 // The server puts the permission groups' boundaries before the permissions; the prefix is
 // compared without regard to case.
 bool IsGroupRow(std::string_view row) {
@@ -63,8 +54,9 @@ void TQuorinTS3::PermissionList(bool newFormat, TPermissionListResponse& respons
     const auto reply = Execute(Cmd("permissionlist").Option("new", newFormat));
     const std::vector<std::string_view> rows = SplitRowViews(DataLine());
     const auto firstPermission = std::find_if_not(rows.begin(), rows.end(), IsGroupRow);
-    ReadRowList(std::span(rows.begin(), firstPermission), response, GroupRowFields);
-    ReadRowList(std::span(firstPermission, rows.end()), response, PermissionRowFields);
+    // Two row sets of one line fill arrays of different lengths.
+    ReadRowViews(std::span(rows.begin(), firstPermission), response, GroupRowFields);
+    ReadRowViews(std::span(firstPermission, rows.end()), response, PermissionRowFields);
 }
 
 void TQuorinTS3::PermIDGetByName(const std::vector<std::string>& permsid, TPermIDGetByNameResponse& response) {

@@ -73,6 +73,8 @@ protected:
     TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs);
 
     void FinishReply() override { ReleaseResponseLock(); }
+    // Whether a published reply is still held (not yet given back to the reader).
+    bool HoldsReply() const { return ReplyHeld; }
     // One round of the reader: read what arrived (or note the silence) and frame it. False ends
     // the reader.
     bool ThreadRun();

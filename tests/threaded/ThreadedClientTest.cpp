@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "../query/ClientFixture.h"
-#include "QuorinTS3P.h"
+#include "FastClient.h"
 #include "TcpStream.h"
 
 namespace quorin {
@@ -14,15 +14,6 @@ using Clock = std::chrono::steady_clock;
 struct TNotification {
     std::string name, text;
     bool operator==(const TNotification&) const = default;
-};
-
-// A threaded client whose reader polls every 20 ms from the start, so that time-outs are
-// measured in tens of ms.
-class TFastClient : public TThreadedQuorinTS3 {
-public:
-    TFastClient(const std::string& host, std::uint16_t port, bool log)
-        : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), log, 20) {}
-    using TThreadedQuorinTS3::Execute;
 };
 
 class ThreadedClient : public TClientFixture<TFastClient> {

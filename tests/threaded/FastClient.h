@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "QuorinTS3P.h"
+#include "TcpStream.h"
+
+namespace quorin::testing {
+
+// A threaded client whose reader polls every 20 ms from the start, so that time-outs are
+// measured in tens of ms.
+class TFastClient : public TThreadedQuorinTS3 {
+public:
+    TFastClient(const std::string& host, std::uint16_t port, bool log)
+        : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), log, 20) {}
+    using TThreadedQuorinTS3::Execute;
+    using TThreadedQuorinTS3::HoldsReply;
+};
+
+}  // namespace quorin::testing
