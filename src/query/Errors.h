@@ -70,6 +70,13 @@ public:
     QUORIN_ERROR_CLASS_NAME(TConnectionError)
 };
 
+// A reply outgrew the size limit; the connection cannot be framed any further.
+class TReplyTooLargeError : public TConnectionError {
+public:
+    using TConnectionError::TConnectionError;
+    const char* ClassName() const noexcept override { return "TReplyTooLargeError"; }
+};
+
 // A text could not be read as the number it should hold.
 class TConvertError : public TQuorinError {
 public:

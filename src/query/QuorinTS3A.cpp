@@ -87,10 +87,17 @@ void TQuorinTS3::PublishReply(const std::string& bytes) {
     ReplyLines = SplitReplyLines(text);
 }
 
-void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
-    if (!Connection->Connected())
-        throw TConnectionError("Keine Verbindung zum Server: der Befehl \"" + command.substr(0, command.find(' ')) +
+void TQuorinTS3::RequireUsable(const std::string& command) const {
+    const std::string word = command.substr(0, command.find(' '));
+    if (!UnusableReason.empty())
+        throw TConnectionError("Die Verbindung ist nicht mehr nutzbar (" + UnusableReason + "): der Befehl \"" + word +
                                "\" wurde nicht gesendet");
+    if (!Connection->Connected())
+        throw TConnectionError("Keine Verbindung zum Server: der Befehl \"" + word + "\" wurde nicht gesendet");
+}
+
+void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
+    RequireUsable(command);
     const std::string bytes = EncodeCommand(command, appendLineEnd);
     const std::lock_guard busy(Busy);
     if (OwedReplies == 0) {
@@ -98,6 +105,7 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         Framer.ClearPartial();
         while (Framer.HasItem()) Framer.TakeItem();
     }
+    Framer.SetMaxReplyBytes(MaxReplyBytes);
     LogTraffic(bytes);
     Connection->Write(bytes);
     if (!waitForReply) return;
@@ -128,8 +136,9 @@ void TQuorinTS3::WaitForReply() {
         }
         try {
             Framer.Feed(received);
-        } catch (const TConnectionError&) {
+        } catch (const TReplyTooLargeError& e) {
             // The stream can no longer be framed: the connection is of no further use.
+            UnusableReason = e.what();
             Connection->Close();
             throw;
         }

@@ -56,6 +56,9 @@ public:
     bool IgnoreEmptyResult = false;
     // Cursor shown while a reply is awaited; 0 leaves the cursor alone.
     std::int16_t WaitCursor = 0;
+    // The largest reply accepted, in bytes; a larger one raises TReplyTooLargeError and leaves
+    // the connection unusable, since the rest of the stream can no longer be framed.
+    std::size_t MaxReplyBytes = 64u << 20;
     // Sets the host application's cursor (0 = default); does nothing unless set.
     std::function<void(std::int16_t cursor)> SetScreenCursor;
 
@@ -381,6 +384,11 @@ protected:
     void PublishReply(const std::string& bytes);
     void LogTraffic(std::string_view bytes);
     void ConnectAndLog(bool log);
+
+    // Raises TConnectionError, saying why, when no command can be sent any more.
+    void RequireUsable(const std::string& command) const;
+    // Why the connection cannot be used any more; empty while it can.
+    std::string UnusableReason;
 
     std::unique_ptr<TByteStream> Connection;
     std::unique_ptr<TTrafficLog> LogStream;

@@ -20,8 +20,8 @@ void TReplyFramer::Feed(std::string_view bytes) {
         const std::size_t take = cr == std::string_view::npos ? bytes.size() : cr + 1;
         if (reply_.size() + take > maxReplyBytes_) {
             ClearPartial();
-            throw TConnectionError("Die Antwort des Servers ist größer als " +
-                                   std::to_string(maxReplyBytes_) + " Bytes");
+            throw TReplyTooLargeError("Die Antwort des Servers ist größer als " + std::to_string(maxReplyBytes_) +
+                                      " Bytes");
         }
         reply_.append(bytes.data(), take);
         bytes.remove_prefix(take);

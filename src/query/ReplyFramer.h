@@ -24,8 +24,9 @@ public:
 
     explicit TReplyFramer(bool takeOutNotifications, std::size_t maxReplyBytes = 64u << 20);
 
-    // Adds received bytes; raises TConnectionError when a reply outgrows the size limit.
+    // Adds received bytes; raises TReplyTooLargeError when a reply outgrows the size limit.
     void Feed(std::string_view bytes);
+    void SetMaxReplyBytes(std::size_t bytes) { maxReplyBytes_ = bytes; }
     bool HasItem() const { return !items_.empty(); }
     TItem TakeItem();
 

@@ -56,17 +56,25 @@ void TThreadedQuorinTS3::ReleaseResponseLock() {
 }
 
 void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
-    if (!Connection->Connected() || ReaderFailed) throw NotConnected(command);
+    {
+        const std::lock_guard lock(StateMutex);
+        RequireUsable(command);
+    }
     const std::string bytes = EncodeCommand(command, appendLineEnd);
     // A reply still held belongs to a command that is over; the reader needs it back.
     ReleaseResponseLock();
     if (!CommandLock.Acquire()) throw NotConnected(command);
+    {
+        const std::lock_guard framer(FramerMutex);
+        NotifyFramer.SetMaxReplyBytes(MaxReplyBytes);
+    }
     TimedOut = false;
     Wake = TWake::None;
     {
         const std::lock_guard lock(StateMutex);
         if (ReaderFailed) {
             CommandLock.Release();
+            RequireUsable(command);
             throw NotConnected(command);
         }
         Awaiting = waitForReply;
@@ -101,6 +109,10 @@ void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForRep
             ReplyHeld = true;
             ReleaseResponseLock();
             throw TTimeoutError();
+        case TWake::TooLarge: {
+            const std::lock_guard lock(StateMutex);
+            throw TReplyTooLargeError(UnusableReason);
+        }
         default:
             // The connection failed while the reply was awaited.
             throw TTimeoutError();
@@ -146,8 +158,11 @@ bool TThreadedQuorinTS3::ThreadRun() {
         const std::lock_guard lock(FramerMutex);
         NotifyFramer.Feed(received);
         while (NotifyFramer.HasItem()) items.push_back(NotifyFramer.TakeItem());
-    } catch (const std::exception&) {
-        if (!ReaderThread.Stopping()) HandleFailure();
+    } catch (const TReplyTooLargeError& e) {
+        HandleFailure(TWake::TooLarge, e.what());
+        return false;
+    } catch (const std::exception& e) {
+        if (!ReaderThread.Stopping()) HandleFailure(TWake::Failed, e.what());
         return false;
     }
     for (const auto& item : items) {
@@ -197,18 +212,19 @@ void TThreadedQuorinTS3::HandleSilence() {
     CommandLock.Release();
 }
 
-void TThreadedQuorinTS3::HandleFailure() {
+void TThreadedQuorinTS3::HandleFailure(TWake wake, const std::string& reason) {
     bool wasAwaiting;
     {
         const std::lock_guard lock(StateMutex);
         ReaderFailed = true;
+        UnusableReason = reason;
         wasAwaiting = Awaiting;
         Awaiting = false;
     }
     if (const auto handler = OnDisconnected.Get()) handler();
     if (wasAwaiting) {
         WaitElapsed = -1;
-        Wake = TWake::Failed;
+        Wake = wake;
         ReplySignal.Release();
         CommandLock.Release();
     }

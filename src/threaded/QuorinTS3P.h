@@ -80,12 +80,13 @@ protected:
     bool ThreadRun();
 
 private:
-    enum class TWake { None, Reply, TimedOut, Failed };
+    enum class TWake { None, Reply, TimedOut, Failed, TooLarge };
 
     void StartReader();
     void HandleReply(const std::string& bytes);
     void HandleSilence();
-    void HandleFailure();
+    // The reader stops for good; a waiting sender is woken with `wake`.
+    void HandleFailure(TWake wake, const std::string& reason);
     void Deliver(const std::string& notification);
     // Ends a send that will not be answered: frees the locks the sender took.
     void EndUnansweredSend();
@@ -102,7 +103,7 @@ private:
     // Set by the caller while it holds a published reply; only the calling thread uses it.
     bool ReplyHeld = false;
 
-    // Guards Awaiting and Owed, which the sender and the reader both change.
+    // Guards Awaiting, Owed and UnusableReason, which the sender and the reader both change.
     std::mutex StateMutex;
     bool Awaiting = false;
     std::size_t Owed = 0;

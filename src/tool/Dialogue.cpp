@@ -83,7 +83,7 @@ int RunDialogue(std::istream& in, std::ostream& out, const std::string& director
     try {
         Run(in, out, directory);
         return 0;
-    } catch (const quorin::TTS3Error&) { return 0; } catch (const quorin::TQuorinError& e) {
+    } catch (const quorin::TQuorinError& e) {
         WriteLine(out, std::string(e.ClassName()) + ": " + e.what());
     } catch (const std::exception& e) {
         WriteLine(out, std::string("Error: ") + e.what());

@@ -93,6 +93,19 @@ TEST_F(RoundTrip, ReadsATenMegabyteReplyQuickly) {
     EXPECT_LT(elapsed, 1s);
 }
 
+TEST_F(RoundTrip, ReplyBeyondTheSizeLimitRaisesAndLeavesTheConnectionUnusable) {
+    client->MaxReplyBytes = 1000;
+    server.Expect(Reply(Line(std::string(5000, 'x')) + Line(OkLine)));
+    EXPECT_THROW(client->SendCommand("clientlist", true, true), TReplyTooLargeError);
+    try {
+        client->SendCommand("whoami", true, true);
+        FAIL();
+    } catch (const TConnectionError& e) {
+        EXPECT_STREQ(e.what(), "Die Verbindung ist nicht mehr nutzbar (Die Antwort des Servers ist größer als 1000 Bytes): "
+                               "der Befehl \"whoami\" wurde nicht gesendet");
+    }
+}
+
 TEST(Connect, NamesHostPortAndReasonWhenItFails) {
     std::uint16_t freePort;
     {

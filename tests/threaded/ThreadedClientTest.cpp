@@ -179,6 +179,20 @@ TEST(ThreadedClientFailures, SenderIsWokenAtOnceWhenTheConnectionBreaks) {
     EXPECT_EQ(disconnects, 1);
 }
 
+TEST(ThreadedClientFailures, ReplyBeyondTheSizeLimitRaisesAndLeavesTheConnectionUnusable) {
+    sim::ScriptedServer server;
+    TFastClient client("127.0.0.1", server.Port(), false);
+    client.MaxReplyBytes = 1000;
+    server.Expect(Reply(Line(std::string(5000, 'x')) + Line(OkLine)));
+    EXPECT_THROW(client.SendCommand("clientlist", true, true), TReplyTooLargeError);
+    try {
+        client.SendCommand("whoami", true, true);
+        FAIL();
+    } catch (const TConnectionError& e) {
+        EXPECT_NE(std::string(e.what()).find("größer als 1000 Bytes"), std::string::npos) << e.what();
+    }
+}
+
 // A TCP stream whose first write fails.
 class TFailingWriteStream : public TByteStream {
 public:
