@@ -1,0 +1,411 @@
+// End-to-end tests of the real tandrel program: a copy of the binary in a directory of its own,
+// its settings and list files beside it, standard input from a pipe, and a live simulator (or a
+// scripted server) on loopback. Each test compares the whole standard output, the exit code and
+// the moves the server carried out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Population.h"
+#include "ScriptedServer.h"
+#include "VirtualServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sim = quorin::sim;
+using namespace std::chrono_literals;
+
+// Long enough for a run under the sanitizers that ends in the tool's own 5 s reply time-out.
+constexpr auto kRunLimit = 30s;
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int exitCode = -1;  // -1: killed or ended by a signal
+    bool timedOut = false;
+};
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The message of a TTS3Error for an error reply without a missing permission.
+std::string QueryFailed(const std::string& command, const std::string& text, int id) {
+    return "Die Abfrage konnte nicht ausgeführt werden.\r\nBefehlsname: " + command + "\r\nFehlertext: " + text +
+           "\r\nFehlercode: " + std::to_string(id);
+}
+
+class Pipe {
+public:
+    Pipe() {
+        if (::pipe2(fds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    }
+    ~Pipe() {
+        CloseRead();
+        CloseWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    int Read() const { return fds_[0]; }
+    int Write() const { return fds_[1]; }
+    void CloseRead() { Close(fds_[0]); }
+    void CloseWrite() { Close(fds_[1]); }
+
+private:
+    static void Close(int& fd) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    int fds_[2] = {-1, -1};
+};
+
+// A fresh directory holding a copy of tandrel; the program finds its files next to itself.
+class ToolDirectory {
+public:
+    ToolDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "tandrel-e2e-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        // A hard link runs as a program of this directory just like a copy (the executable's path
+        // is the one it was started by); a copy when the link cannot be made across file systems.
+        std::error_code noLink;
+        fs::create_hard_link(TANDREL_PATH, path_ / "tandrel", noLink);
+        if (noLink) {
+            fs::copy_file(TANDREL_PATH, path_ / "tandrel");
+            fs::permissions(path_ / "tandrel", fs::perms::owner_all, fs::perm_options::add);
+        }
+    }
+    ~ToolDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ToolDirectory(const ToolDirectory&) = delete;
+    ToolDirectory& operator=(const ToolDirectory&) = delete;
+
+    // The directory as the tool names it: with a trailing separator.
+    std::string Path() const { return path_.string() + "/"; }
+
+    void WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+
+    // Runs the copy with `input` on standard input (then closed); kills it after kRunLimit.
+    RunResult Run(const std::string& input) const {
+        Pipe in, out, err;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in.Read(), STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out.Write(), STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err.Write(), STDERR_FILENO);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        const std::string program = (path_ / "tandrel").string();
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        pid_t pid = -1;
+        const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        if (failed != 0) throw std::runtime_error("posix_spawn failed");
+        in.CloseRead();
+        out.CloseWrite();
+        err.CloseWrite();
+
+        // The input is a few bytes: it fits the pipe, so writing it first cannot block. A tool
+        // that ends without reading gives EPIPE, which is ignored.
+        ::signal(SIGPIPE, SIG_IGN);
+        for (std::size_t done = 0; done < input.size();) {
+            const ssize_t n = ::write(in.Write(), input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        in.CloseWrite();
+
+        RunResult result;
+        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+        pollfd streams[2] = {{out.Read(), POLLIN, 0}, {err.Read(), POLLIN, 0}};
+        std::string* targets[2] = {&result.out, &result.err};
+        int open = 2;
+        while (open > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            const int ready = ::poll(streams, 2, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
+            for (int i = 0; i < 2; ++i) {
+                if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+                char chunk[4096];
+                const ssize_t n = ::read(streams[i].fd, chunk, sizeof chunk);
+                if (n > 0) {
+                    targets[i]->append(chunk, static_cast<std::size_t>(n));
+                } else {
+                    streams[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        while (true) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                result.timedOut = true;
+                break;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return result;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::vector<std::string> Formatted(const std::vector<sim::MoveReport>& moves) {
+    std::vector<std::string> lines;
+    for (const auto& move : moves) lines.push_back(sim::FormatMove(move));
+    return lines;
+}
+
+// A loopback port that nothing listens on (bound once by the OS, then released).
+std::uint16_t UnusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot find a free port");
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+const std::string kSettings = "[Settings]\nHost=127.0.0.1\nPort={port}\nUser=serveradmin\nPass=pw\nServer=1\n";
+const std::string kLoggedIn = "Connecting... OK\nLogging in... OK\n";
+const std::string kMovedAndDone = "Enter Channel ID: Making client list... OK\nMoving clients... OK\nDone\n";
+const std::string kBom = "\xEF\xBB\xBF";
+
+// Channels with the ids 0 and -1 next to the lobby, one client in each.
+const std::string kOddChannels =
+    "channel cid=1 name=Lobby\nchannel cid=-1 name=Minus\\sOne\nchannel cid=0 name=Zero\n"
+    "client clid=3 cid=1 nickname=Anna\nclient clid=4 cid=-1 nickname=Ben\nclient clid=5 cid=0 nickname=Cleo\n"
+    "login name=serveradmin password=pw\n";
+
+struct Case {
+    const char* name;
+    std::string settings;             // "{port}" stands for the server's port
+    std::optional<std::string> list;  // the bytes of Tandrel.txt; none: no such file
+    std::string input;
+    std::string expectedOutput;  // "{dir}" stands for the tool's directory
+    int expectedExitCode;
+    std::vector<std::string> expectedMoves;
+    std::string population = {};  // population file text; empty: the demo population
+};
+
+// Demo population: Lobby (1): Jürgen 3, Red Fox 4, Tom 10; Gaming (5): Ærøskøbing 5, Pipe|Dream 8;
+// Meeting Room (12): Σοφία 6, Жанна 7; AFK (14): AC/DC Fan 9; Private Room (7) has a password.
+const std::vector<Case> kCases = {
+    {"listed users outside the target channel are moved, the one inside is not",
+     kSettings, kBom + "Jürgen\nRed Fox\nΣοφία\n", "12\n",
+     kLoggedIn + kMovedAndDone, 0,
+     {"moved clid=3 \"Jürgen\" from cid=1 to cid=12", "moved clid=4 \"Red Fox\" from cid=1 to cid=12"}},
+    {"a refused nickname change is reported and the run goes on",
+     kSettings + "Nickname=Tom\n", "jürgen\n", "12\n",
+     kLoggedIn + "Changing my name... FAILED! (ignoring)\n" + kMovedAndDone, 0,
+     {"moved clid=3 \"Jürgen\" from cid=1 to cid=12"}},
+    {"letter case is ignored in Latin, Greek and Cyrillic names",
+     kSettings, kBom + "JÜRGEN\nred fox\nΣΟΦΊΑ\nжАННА\næRØSKØBING\nac/dc fan\n", "14\n",
+     kLoggedIn + kMovedAndDone, 0,
+     {"moved clid=3 \"Jürgen\" from cid=1 to cid=14", "moved clid=4 \"Red Fox\" from cid=1 to cid=14",
+      "moved clid=5 \"Ærøskøbing\" from cid=5 to cid=14", "moved clid=6 \"Σοφία\" from cid=12 to cid=14",
+      "moved clid=7 \"Жанна\" from cid=12 to cid=14"}},
+    {"list lines are taken whole: a trailing or doubled blank does not match",
+     kSettings, "Tom \nRed  Fox\n\nPipe|Dream\n", "12\n",
+     kLoggedIn + kMovedAndDone, 0,
+     {"moved clid=8 \"Pipe|Dream\" from cid=5 to cid=12"}},
+    {"a UTF-16 list with CR LF line ends",
+     kSettings, std::string("\xFF\xFE" "\xA3\x03\xBF\x03\xC6\x03\xAF\x03\xB1\x03\r\0\n\0T\0o\0m\0\r\0\n\0", 26), "5\n",
+     kLoggedIn + kMovedAndDone, 0,
+     {"moved clid=6 \"Σοφία\" from cid=12 to cid=5", "moved clid=10 \"Tom\" from cid=1 to cid=5"}},
+    {"no listed user outside the target channel: no move is sent and the step is OK",
+     kSettings, "Nobody Here\nTom\n", "1\n",
+     kLoggedIn + kMovedAndDone, 0, {}},
+    {"two clients with a listed nickname are both moved, the one already there is not",
+     kSettings, "kim\n", "12\n",
+     kLoggedIn + kMovedAndDone, 0,
+     {"moved clid=3 \"Kim\" from cid=1 to cid=12", "moved clid=5 \"KIM\" from cid=1 to cid=12"},
+     "channel cid=1 name=Lobby\nchannel cid=12 name=Meeting\\sRoom\nclient clid=3 cid=1 nickname=Kim\n"
+     "client clid=4 cid=12 nickname=Kim\nclient clid=5 cid=1 nickname=KIM\nclient clid=6 cid=1 nickname=Kimberly\n"
+     "login name=serveradmin password=pw\n"},
+    {"a negative channel id is taken as it is",
+     kSettings, "Anna\nBen\nCleo\n", "-1\n",
+     kLoggedIn + kMovedAndDone, 0,
+     {"moved clid=3 \"Anna\" from cid=1 to cid=-1", "moved clid=5 \"Cleo\" from cid=0 to cid=-1"}, kOddChannels},
+    {"input that ends before a number gives channel 0",
+     kSettings, "Anna\nBen\nCleo\n", "",
+     kLoggedIn + kMovedAndDone, 0,
+     {"moved clid=3 \"Anna\" from cid=1 to cid=0", "moved clid=4 \"Ben\" from cid=-1 to cid=0"}, kOddChannels},
+    {"input with only blank lines gives channel 0",
+     kSettings, "Anna\n", " \n\n\t\n",
+     kLoggedIn + kMovedAndDone, 0,
+     {"moved clid=3 \"Anna\" from cid=1 to cid=0"}, kOddChannels},
+
+    {"wrong password",
+     "[Settings]\nHost=127.0.0.1\nPort={port}\nPass=wrong\n", "Tom\n", "12\n",
+     "Connecting... OK\nLogging in...TTS3Error: " + QueryFailed("login", "invalid loginname or password", 520) + "\n",
+     1, {}},
+    {"unknown login name",
+     "[Settings]\nHost=127.0.0.1\nPort={port}\nUser=admin\nPass=pw\n", "Tom\n", "12\n",
+     "Connecting... OK\nLogging in...TTS3Error: " + QueryFailed("login", "invalid loginname or password", 520) + "\n",
+     1, {}},
+    {"missing list file",
+     kSettings, std::nullopt, "12\n",
+     kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt\". No such file or directory\n", 1, {}},
+    {"unknown virtual server",
+     "[Settings]\nHost=127.0.0.1\nPort={port}\nPass=pw\nServer=2\nNickname=Gather Bot\n", "Tom\n", "12\n",
+     kLoggedIn + "TTS3Error: " + QueryFailed("use", "invalid serverID", 1024) + "\n", 1, {}},
+    {"channel id that is not a number",
+     kSettings, "Tom\n", "twelve\n",
+     kLoggedIn + "Enter Channel ID: TInvalidInputError: Invalid numeric input: \"twelve\"\n", 1, {}},
+    {"a channel id beyond 32 bits is refused, not wrapped to 12",
+     kSettings, "Tom\n", "4294967308\n",
+     kLoggedIn + "Enter Channel ID: TInvalidInputError: Invalid numeric input: \"4294967308\"\n", 1, {}},
+    {"move into a channel that does not exist",
+     kSettings, "Tom\n", "99\n",
+     kLoggedIn + "Enter Channel ID: Making client list... OK\nMoving clients...TTS3Error: " +
+         QueryFailed("clientmove", "invalid channelID", 768) + "\n",
+     1, {}},
+    {"move into a channel with a password",
+     kSettings, "Tom\nJürgen\n", "7\n",
+     kLoggedIn + "Enter Channel ID: Making client list... OK\nMoving clients...TTS3Error: " +
+         QueryFailed("clientmove", "invalid password", 781) + "\n",
+     1, {}},
+};
+
+TEST(TandrelProcess, RunsTheDialogueAgainstTheVirtualServer) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        sim::VirtualServer server(c.population.empty() ? sim::DemoPopulation("pw") : sim::ParsePopulation(c.population));
+        ToolDirectory directory;
+        std::string settings = c.settings;
+        ReplaceAll(settings, "{port}", std::to_string(server.Port()));
+        directory.WriteFile("tandrel.ini", settings);
+        if (c.list) directory.WriteFile("Tandrel.txt", *c.list);
+
+        const RunResult result = directory.Run(c.input);
+
+        std::string expected = c.expectedOutput;
+        ReplaceAll(expected, "{dir}", directory.Path());
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.exitCode, c.expectedExitCode);
+        EXPECT_EQ(result.err, "");
+        server.WaitForMoves(c.expectedMoves.size(), 2s);
+        EXPECT_EQ(Formatted(server.Moves()), c.expectedMoves);
+    }
+}
+
+TEST(TandrelProcess, MovesInTheNameItGaveItself) {
+    sim::VirtualServer server(sim::DemoPopulation("pw"));
+    ToolDirectory directory;
+    directory.WriteFile("tandrel.ini", "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                                           "\nPass=pw\nNickname=Gather Bot\n");
+    directory.WriteFile("Tandrel.txt", "Tom\nRed Fox\n");
+
+    const RunResult result = directory.Run(" \n 12 and the rest of the line\n");
+
+    EXPECT_EQ(result.out, kLoggedIn + "Changing my name... OK\n" + kMovedAndDone);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_TRUE(server.WaitForMoves(2, 2s));
+    for (const sim::MoveReport& move : server.Moves()) EXPECT_EQ(move.invokerName, "Gather Bot");
+}
+
+TEST(TandrelProcess, ReportsAServerThatCannotBeReached) {
+    const std::uint16_t port = UnusedPort();
+    ToolDirectory directory;
+    directory.WriteFile("tandrel.ini", "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\nPass=pw\n");
+    directory.WriteFile("Tandrel.txt", "Tom\n");
+
+    const RunResult result = directory.Run("12\n");
+
+    EXPECT_EQ(result.out, "Connecting...TConnectError: Verbindung zu 127.0.0.1:" + std::to_string(port) +
+                              " nicht möglich: Connection refused\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(TandrelProcess, ReportsALoginThatIsNotAnsweredInTime) {
+    sim::ScriptedServer server;
+    server.Expect(sim::Silence());
+    ToolDirectory directory;
+    directory.WriteFile("tandrel.ini",
+                        "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nPass=pw\n");
+    directory.WriteFile("Tandrel.txt", "Tom\n");
+
+    const RunResult result = directory.Run("12\n");
+
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.out,
+              "Connecting... OK\nLogging in...TTimeoutError: Die Abfrage wurde nicht innerhalb von 5 Sekunden "
+              "erfüllt.\r\nEntweder hast du die Verbindung verloren, wurdest für Flooden gekickt oder der Server "
+              "war zu langsam.\r\nTritt der Fehler beim Einloggen auf, warte einige Minuten und erhöhe die "
+              "\u201EBefehle bis Flood\u201C.\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(server.Lines(), std::vector<std::string>{"login client_login_name=serveradmin client_login_password=pw"});
+}
+
+// Without tandrel.ini the tool goes to localhost:10011 as serveradmin with an empty password,
+// selects server 1 and keeps its name. That needs the real query port on this machine.
+TEST(TandrelProcess, UsesTheDefaultsWithoutASettingsFile) {
+    std::optional<sim::VirtualServer> server;
+    try {
+        sim::VirtualServerOptions options;
+        options.port = 10011;
+        server.emplace(sim::DemoPopulation(""), options);
+    } catch (const std::exception& error) {
+        GTEST_SKIP() << "port 10011 on 127.0.0.1 is taken on this machine (" << error.what()
+                     << "), so the default settings cannot be served";
+    }
+    ToolDirectory directory;
+    directory.WriteFile("Tandrel.txt", "Tom\n");
+
+    const RunResult result = directory.Run("12\n");
+
+    EXPECT_EQ(result.out, kLoggedIn + kMovedAndDone);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_TRUE(server->WaitForMoves(1, 2s));
+    const std::vector<sim::MoveReport> moves = server->Moves();
+    ASSERT_EQ(Formatted(moves), std::vector<std::string>{"moved clid=10 \"Tom\" from cid=1 to cid=12"});
+    EXPECT_EQ(moves[0].invokerName.rfind("serveradmin from ", 0), 0u) << moves[0].invokerName;
+}
+
+}  // namespace
