@@ -5,6 +5,7 @@
 # the simulator carried out. Exits with tandrel's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./tools/install-deps.sh
 
 build=build/demo
 password=demo-pass

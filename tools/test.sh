@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer, then the threaded tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./tools/install-deps.sh
 jobs=$(nproc)
 
 run_variant() {
