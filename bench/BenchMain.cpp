@@ -1,39 +1,78 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
+#include "PeakMemory.h"
+
 // Runs the benchmarks and prints, after the usual table, each figure as a ratio to its baseline:
-// a benchmark named "<group>/<variant>" is compared with "<group>/raw" of the same group.
+// a benchmark named "<group>/<variant>" is compared with "<group>/raw" (the raw socket client)
+// or "<group>/copy" (a plain copy of the same bytes) of the same group. Peak memory figures are
+// printed as multiples of the reply's size.
 namespace {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
+    // With repetitions the median of each figure counts, otherwise its only run. Figures of
+    // benchmarks that run on the wall clock (sockets, threads) use real time, the others the
+    // CPU time, which a busy machine disturbs less.
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            std::string name = run.benchmark_name();
-            if (const auto suffix = name.find("/real_time"); suffix != std::string::npos) name.erase(suffix);
-            seconds_[name] = run.GetAdjustedRealTime() * TimeUnitSeconds(run.time_unit);
+            if (run.error_occurred || run.iterations == 0) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string& name = run.run_name.function_name;
+            if (const auto peak = run.counters.find("peak_x_reply"); peak != run.counters.end()) {
+                memory_[name] = {run.counters.at("first_MB"), run.counters.at("repeated_MB"),
+                                 run.counters.at("first_x_reply"), peak->second, run.counters.at("reply_MB")};
+                continue;
+            }
+            const bool realTime = run.run_name.time_type == "real_time";
+            TFigure& figure = figures_[name];
+            figure.seconds = (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) *
+                             TimeUnitSeconds(run.time_unit);
+            if (const auto rate = run.counters.find("bytes_per_second"); rate != run.counters.end())
+                figure.megabytesPerSecond = rate->second / 1e6;
         }
     }
+
     void PrintRatios() const {
-        std::printf("\nRatios (time of the raw socket client / time of the variant; 1.0 = the physical limit):\n");
-        for (const auto& [name, seconds] : seconds_) {
+        std::printf("\nRatios (baseline time / variant time; 1.0 = as fast as the raw socket client or a plain copy):\n");
+        for (const auto& [name, figure] : figures_) {
             const auto slash = name.find('/');
             if (slash == std::string::npos) continue;
             const std::string group = name.substr(0, slash);
             const std::string variant = name.substr(slash + 1);
-            const auto raw = seconds_.find(group + "/raw");
-            if (variant == "raw" || raw == seconds_.end()) continue;
-            std::printf("  %-40s %6.2f  (%.3f ms vs %.3f ms raw)\n", name.c_str(), raw->second / seconds,
-                        seconds * 1e3, raw->second * 1e3);
+            if (variant == "raw" || variant == "copy") continue;
+            auto baseline = figures_.find(group + "/raw");
+            if (baseline == figures_.end()) baseline = figures_.find(group + "/copy");
+            if (baseline == figures_.end()) continue;
+            const double ratio = baseline->second.seconds / figure.seconds;
+            std::printf("  %-34s %6.2f  = %5.2fx the time  (%.4g ms vs %.4g ms %s)", name.c_str(), ratio, 1.0 / ratio,
+                        figure.seconds * 1e3, baseline->second.seconds * 1e3, baseline->first.substr(slash + 1).c_str());
+            if (figure.megabytesPerSecond > 0)
+                std::printf("  %.0f MB/s vs %.0f MB/s", figure.megabytesPerSecond, baseline->second.megabytesPerSecond);
+            std::printf("\n");
         }
+        if (memory_.empty()) return;
+        std::printf("\nPeak memory above the baseline, as a multiple of the reply's size:\n");
+        for (const auto& [name, m] : memory_)
+            std::printf("  %-34s first fetch %5.1f MB = %4.2fx, over three fetches %5.1f MB = %4.2fx  (reply %.2f MB)\n",
+                        name.c_str(), m.firstMB, m.firstTimes, m.repeatedMB, m.repeatedTimes, m.replyMB);
     }
 
 private:
+    struct TFigure {
+        double seconds = 0;
+        double megabytesPerSecond = 0;
+    };
+    struct TMemory {
+        double firstMB, repeatedMB, firstTimes, repeatedTimes, replyMB;
+    };
+
     static double TimeUnitSeconds(benchmark::TimeUnit unit) {
         switch (unit) {
             case benchmark::kNanosecond: return 1e-9;
@@ -42,12 +81,15 @@ private:
             default: return 1.0;
         }
     }
-    std::map<std::string, double> seconds_;
+    std::map<std::string, TFigure> figures_;
+    std::map<std::string, TMemory> memory_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--memory-probe")
+        return quorin::bench::RunMemoryProbe(argv[2], static_cast<std::uint16_t>(std::atoi(argv[3])));
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

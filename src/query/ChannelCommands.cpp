@@ -45,8 +45,9 @@ TArrayField<R> ArrayFieldEither(std::string key, std::string fallbackKey, std::v
     return {{},
             [member](R& record, std::size_t count) { (record.*member).assign(count, std::string()); },
             [key = std::move(key), fallbackKey = std::move(fallbackKey), member](R& record, std::size_t index,
-                                                                                 std::string_view row) {
-                (record.*member)[index] = ReadText(row, FindValue(row, key) ? key : fallbackKey);
+                                                                                 const TLineIndex& row) {
+                const auto value = row.Find(key);
+                (record.*member)[index] = TextValue(value ? value : row.Find(fallbackKey));
             }};
 }
 

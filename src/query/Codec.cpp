@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <limits>
 
 #include "Errors.h"
 
@@ -89,48 +91,65 @@ bool IsInteger(std::string_view s) {
     return !s.empty() && IsDigits(s);
 }
 
+// Reads "[-]digits" or "digits.digits". Out of range, from_chars leaves the value alone: a magnitude
+// beyond the largest double reads as infinity (as strtod gives it), one below the smallest as 0.
 double ReadDouble(const std::string& text) {
     double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range && text.find_first_of("123456789") < text.find('.'))
+        value = text[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     return value;
 }
 
 }  // namespace
 
 void AppendEscaped(std::string& out, std::string_view value) {
-    for (char c : value) {
+    if (value.empty()) return;
+    // The size is known after counting, so the bytes are written without growing the string.
+    std::size_t escapes = 0;
+    for (const char c : value) escapes += EscapeLetters[static_cast<unsigned char>(c)] != 0;
+    const std::size_t start = out.size();
+    out.resize(start + value.size() + escapes);
+    char* write = out.data() + start;
+    if (escapes == 0) {
+        std::memcpy(write, value.data(), value.size());
+        return;
+    }
+    for (const char c : value) {
         const char letter = EscapeLetters[static_cast<unsigned char>(c)];
         if (letter) {
-            out += '\\';
-            out += letter;
+            *write++ = '\\';
+            *write++ = letter;
         } else {
-            out += c;
+            *write++ = c;
         }
     }
 }
 
 std::string EscapeValue(std::string_view value) {
     std::string out;
-    out.reserve(value.size() + value.size() / 8);
     AppendEscaped(out, value);
     return out;
 }
 
 std::string UnescapeValue(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
+    if (value.find('\\') == std::string_view::npos) return std::string(value);
+    // Unescaping only shortens: the output is written into a buffer of the input's size.
+    std::string out(value.size(), '\0');
+    char* write = out.data();
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (c == '\\' && i + 1 < value.size()) {
             const char produced = UnescapedBytes[static_cast<unsigned char>(value[i + 1])];
             if (produced) {
-                out += produced;
+                *write++ = produced;
                 ++i;
                 continue;
             }
         }
-        out += c;
+        *write++ = c;
     }
+    out.resize(static_cast<std::size_t>(write - out.data()));
     return out;
 }
 
@@ -144,6 +163,14 @@ std::string DecodeUTF8Bytes(std::string_view bytes) {
         // Copy runs of ASCII and well-formed sequences in one go.
         std::size_t runStart = i;
         while (i < n) {
+            if (i + 8 <= n) {  // eight ASCII bytes at a time, the bulk of every reply
+                std::uint64_t word;
+                std::memcpy(&word, p + i, sizeof(word));
+                if ((word & 0x8080808080808080ull) == 0) {
+                    i += 8;
+                    continue;
+                }
+            }
             if (p[i] < 0x80) {
                 ++i;
                 continue;
@@ -190,7 +217,7 @@ double ParseDecimal(const std::string& text) {
     return text[0] == '-' ? -magnitude : magnitude;
 }
 
-std::int64_t DigitsToUInt64(const std::string& text, std::int64_t fallback) {
+std::int64_t DigitsToUInt64(std::string_view text, std::int64_t fallback) {
     std::uint64_t result = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return fallback;

@@ -22,6 +22,6 @@ std::string DecodeUTF8Bytes(std::string_view bytes);
 double ParseDecimal(const std::string& text);
 
 // Reads an unsigned decimal of any length modulo 2^64; the first non-digit gives fallback.
-std::int64_t DigitsToUInt64(const std::string& text, std::int64_t fallback);
+std::int64_t DigitsToUInt64(std::string_view text, std::int64_t fallback);
 
 }  // namespace quorin

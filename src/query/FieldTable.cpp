@@ -19,7 +19,10 @@ std::string CutToCharacters(std::string text, std::size_t maxChars) {
 }
 
 std::vector<std::int64_t> ReadServerGroups(std::string_view line, std::string_view key) {
-    const std::string text = ReadText(line, key);
+    return ServerGroupsOf(ReadText(line, key));
+}
+
+std::vector<std::int64_t> ServerGroupsOf(const std::string& text) {
     std::vector<std::int64_t> groups;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -35,8 +38,9 @@ std::vector<std::int64_t> ReadServerGroups(std::string_view line, std::string_vi
     return groups;
 }
 
-bool ReadOverwolf(std::string_view line, std::string_view key) {
-    const std::string badges = ReadText(line, key);
+bool ReadOverwolf(std::string_view line, std::string_view key) { return OverwolfOf(ReadText(line, key)); }
+
+bool OverwolfOf(const std::string& badges) {
     std::size_t pos = 0;
     while (pos <= badges.size()) {
         std::size_t colon = badges.find(':', pos);

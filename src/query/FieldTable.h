@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "LineIndex.h"
 #include "ValueLookup.h"
 
 // Response records are filled from tables that name each field once: its key, the member it
@@ -33,19 +34,19 @@ struct TFillWhen {
     }
 };
 
-// Reads one value of type T for `key` from a row or a whole data line.
+// Reads one value of type T for `key` from the index of a row or of a whole data line.
 template <class T>
-T ReadValue(std::string_view line, std::string_view key, TReading reading, std::size_t maxChars);
+T ReadValue(const TLineIndex& line, std::string_view key, TReading reading, std::size_t maxChars);
 
 // Every field of a single-row record.
 template <class R>
 struct TField {
-    std::function<void(R&, std::string_view line)> fill;
+    std::function<void(R&, const TLineIndex& line)> fill;
 };
 
 template <class R, class T>
 TField<R> Field(std::string key, T R::*member, TReading reading = TReading::Default, std::size_t maxChars = 0) {
-    return {[key = std::move(key), member, reading, maxChars](R& record, std::string_view line) {
+    return {[key = std::move(key), member, reading, maxChars](R& record, const TLineIndex& line) {
         record.*member = ReadValue<T>(line, key, reading, maxChars);
     }};
 }
@@ -55,14 +56,14 @@ template <class R>
 struct TArrayField {
     TFillWhen when;
     std::function<void(R&, std::size_t count)> resize;
-    std::function<void(R&, std::size_t index, std::string_view row)> fill;
+    std::function<void(R&, std::size_t index, const TLineIndex& row)> fill;
 };
 
 template <class R, class T>
 TArrayField<R> ArrayField(std::string key, std::vector<T> R::*member, TFillWhen when = {},
                           TReading reading = TReading::Default, std::size_t maxChars = 0) {
     return {when, [member](R& record, std::size_t count) { (record.*member).assign(count, T{}); },
-            [key = std::move(key), member, reading, maxChars](R& record, std::size_t index, std::string_view row) {
+            [key = std::move(key), member, reading, maxChars](R& record, std::size_t index, const TLineIndex& row) {
                 (record.*member)[index] = ReadValue<T>(row, key, reading, maxChars);
             }};
 }
@@ -75,11 +76,12 @@ using TArrayTable = std::vector<TArrayField<R>>;
 // Fills every field from the line (a whole data line: the first occurrence of a key counts).
 template <class R>
 void ReadFields(std::string_view line, R& record, const TFieldTable<R>& table) {
-    for (const auto& field : table) field.fill(record, line);
+    const TLineIndex index(line);
+    for (const auto& field : table) field.fill(record, index);
 }
 
-// Sizes every array that the options fill to the number of rows and fills them row by row.
-// Arrays the options do not fill are left as they are.
+// Sizes every array that the options fill to the number of rows and fills them row by row, each
+// row indexed once for all its fields. Arrays the options do not fill are left as they are.
 template <class R>
 void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table,
                   unsigned options = 0) {
@@ -90,8 +92,11 @@ void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArra
         field.resize(record, rows.size());
         active.push_back(&field);
     }
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (const auto* field : active) field->fill(record, i, rows[i]);
+    TLineIndex row;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        row.Reset(rows[i]);
+        for (const auto* field : active) field->fill(record, i, row);
+    }
 }
 
 // The same for the rows of a data line.
@@ -111,30 +116,32 @@ inline unsigned OptionBits(std::initializer_list<bool> switches) {
     return bits;
 }
 
-// The readings that are not plain getters.
+// The readings that are not plain getters, on a line and on the unescaped value.
 std::string CutToCharacters(std::string text, std::size_t maxChars);
 std::vector<std::int64_t> ReadServerGroups(std::string_view line, std::string_view key);
+std::vector<std::int64_t> ServerGroupsOf(const std::string& text);
 bool ReadOverwolf(std::string_view line, std::string_view key);
+bool OverwolfOf(const std::string& badges);
 
 template <class T>
-T ReadValue(std::string_view line, std::string_view key, TReading reading, std::size_t maxChars) {
+T ReadValue(const TLineIndex& line, std::string_view key, TReading reading, std::size_t maxChars) {
     if constexpr (std::is_same_v<T, std::string>) {
-        std::string text = ReadText(line, key);
+        std::string text = TextValue(line.Find(key));
         return reading == TReading::ShortText ? CutToCharacters(std::move(text), maxChars) : text;
     } else if constexpr (std::is_same_v<T, bool>) {
-        return reading == TReading::Overwolf ? ReadOverwolf(line, key) : ReadFlag(line, key);
+        return reading == TReading::Overwolf ? OverwolfOf(TextValue(line.Find(key))) : NumberValue(line.Find(key)) == 1;
     } else if constexpr (std::is_same_v<T, std::int64_t>) {
-        return ReadNumber(line, key);
+        return NumberValue(line.Find(key));
     } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-        return static_cast<std::uint64_t>(ReadUnsigned(line, key));
+        return static_cast<std::uint64_t>(UnsignedValue(line.Find(key)));
     } else if constexpr (std::is_same_v<T, double>) {
-        return ReadReal(line, key);
+        return ReadReal(line.Line(), key);
     } else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>) {
-        return ReadServerGroups(line, key);
+        return ServerGroupsOf(TextValue(line.Find(key)));
     } else {
         static_assert(std::is_integral_v<T> && sizeof(T) < 8, "no reading for this field type");
         // Narrow fields keep the low bits of the number read.
-        return static_cast<T>(static_cast<std::uint64_t>(ReadNumber(line, key)));
+        return static_cast<T>(static_cast<std::uint64_t>(NumberValue(line.Find(key))));
     }
 }
 

@@ -81,10 +81,14 @@ std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLin
     return bytes;
 }
 
-void TQuorinTS3::PublishReply(const std::string& bytes) {
+void TQuorinTS3::PublishReply(std::string bytes) {
+    // A reply can be megabytes: the previous one goes before the new one is decoded, the
+    // received bytes go once decoded, and the data line keeps the decoded text's buffer.
+    ReplyLines.clear();
     std::string text = DecodeUTF8(bytes);
+    std::string().swap(bytes);
     if (text.size() >= LineEnd.size()) text.resize(text.size() - LineEnd.size());
-    ReplyLines = SplitReplyLines(text);
+    ReplyLines = SplitReplyLinesInPlace(std::move(text));
 }
 
 void TQuorinTS3::RequireUsable(const std::string& command) const {
@@ -100,12 +104,22 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
     RequireUsable(command);
     const std::string bytes = EncodeCommand(command, appendLineEnd);
     const std::lock_guard busy(Busy);
+    Framer.SetMaxReplyBytes(MaxReplyBytes);
     if (OwedReplies == 0) {
         // Nothing still belongs to an earlier command: whatever was received since is stale.
         Framer.ClearPartial();
         while (Framer.HasItem()) Framer.TakeItem();
+        // So is a whole reply already waiting to be read (an error line nobody asked for); lines
+        // without an error line (the greeting, notifications) still lead the reply.
+        try {
+            Framer.Feed(Connection->Read(0));
+        } catch (const TReplyTooLargeError& e) {
+            UnusableReason = e.what();
+            Connection->Close();
+            throw;
+        }
+        while (Framer.HasItem()) Framer.TakeItem();
     }
-    Framer.SetMaxReplyBytes(MaxReplyBytes);
     LogTraffic(bytes);
     Connection->Write(bytes);
     if (!waitForReply) return;
@@ -121,7 +135,7 @@ void TQuorinTS3::WaitForReply() {
                 --OwedReplies;
                 continue;
             }
-            PublishReply(item.bytes);
+            PublishReply(std::move(item.bytes));
             return;
         }
         std::string_view received;

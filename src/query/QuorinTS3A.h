@@ -381,7 +381,7 @@ protected:
     // raw CR or LF in the command.
     std::string EncodeCommand(const std::string& command, bool appendLineEnd);
     // Turns a complete reply's bytes into ReplyLines.
-    void PublishReply(const std::string& bytes);
+    void PublishReply(std::string bytes);
     void LogTraffic(std::string_view bytes);
     void ConnectAndLog(bool log);
 

@@ -1,5 +1,7 @@
 #include "ReplyFramer.h"
 
+#include <algorithm>
+
 #include "Errors.h"
 
 namespace quorin {
@@ -8,6 +10,10 @@ namespace {
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
+
+// Replies beyond this size are large: the next reply that grows past it is likely as large as
+// the last large one (the same list asked for again).
+constexpr std::size_t LargeReplyBytes = 64 * 1024;
 
 }  // namespace
 
@@ -22,6 +28,12 @@ void TReplyFramer::Feed(std::string_view bytes) {
             ClearPartial();
             throw TReplyTooLargeError("Die Antwort des Servers ist größer als " + std::to_string(maxReplyBytes_) +
                                       " Bytes");
+        }
+        const std::size_t needed = reply_.size() + take;
+        if (needed > reply_.capacity() && needed > LargeReplyBytes && needed < lastLargeReply_) {
+            // One buffer of the expected size (with room to spare) instead of doubling, which
+            // copies each time and for a moment holds both buffers.
+            reply_.reserve(std::min(lastLargeReply_ + lastLargeReply_ / 8, maxReplyBytes_));
         }
         reply_.append(bytes.data(), take);
         bytes.remove_prefix(take);
@@ -42,6 +54,7 @@ void TReplyFramer::EndLine() {
     }
     const bool endsReply = lineStart_ == 0 ? StartsWith(line, "error ") : StartsWith(line, "error");
     if (endsReply) {
+        if (reply_.size() > LargeReplyBytes) lastLargeReply_ = reply_.size();
         items_.push_back({TKind::Reply, std::move(reply_)});
         reply_.clear();
         lineStart_ = 0;
@@ -58,6 +71,17 @@ TReplyFramer::TItem TReplyFramer::TakeItem() {
 
 void TReplyFramer::ClearPartial() {
     reply_.clear();
+    lineStart_ = 0;
+}
+
+void TReplyFramer::DropStaleReply() {
+    constexpr std::string_view Notify = "notify";
+    const std::string_view unfinished = std::string_view(reply_).substr(lineStart_);
+    if (unfinished.empty() || unfinished.substr(0, Notify.size()) != Notify.substr(0, unfinished.size())) {
+        ClearPartial();
+        return;
+    }
+    reply_.erase(0, lineStart_);
     lineStart_ = 0;
 }
 

@@ -32,6 +32,9 @@ public:
 
     // Drops the reply in progress (and any unfinished line).
     void ClearPartial();
+    // Drops the reply in progress but keeps an unfinished line that begins like a notification:
+    // the rest of that notification is still on its way.
+    void DropStaleReply();
     bool HasPartial() const { return !reply_.empty(); }
 
     // Called with every complete line (its LF CR included) as it ends, before it is framed.
@@ -44,6 +47,7 @@ private:
     std::size_t maxReplyBytes_;
     std::string reply_;           // lines of the reply in progress, the newest possibly unfinished
     std::size_t lineStart_ = 0;   // where the newest line of reply_ begins
+    std::size_t lastLargeReply_ = 0;  // the size of the last reply beyond 64 KiB
     std::deque<TItem> items_;
 };
 

@@ -17,6 +17,11 @@ struct TRawValue {
 
 std::optional<TRawValue> FindValue(std::string_view line, std::string_view key);
 
+// The readings of a value that FindValue (or TLineIndex::Find) found or did not find.
+std::string TextValue(const std::optional<TRawValue>& value);
+std::int64_t NumberValue(const std::optional<TRawValue>& value);
+std::int64_t UnsignedValue(const std::optional<TRawValue>& value);
+
 std::string ReadText(std::string_view line, std::string_view key);
 // -1 when absent; when the value is no integer: 0 if a blank follows it, -3 if it ends the line.
 std::int64_t ReadNumber(std::string_view line, std::string_view key);
@@ -38,5 +43,8 @@ std::vector<std::string_view> SplitRowViews(std::string_view line);
 // Splits reply text at line breaks: the wire's LF CR, or a lone LF or CR. A final break adds no
 // empty line.
 std::vector<std::string> SplitReplyLines(std::string_view text);
+// The same, taking the text: its longest line (a list reply's data line) keeps the text's own
+// buffer instead of being copied.
+std::vector<std::string> SplitReplyLinesInPlace(std::string&& text);
 
 }  // namespace quorin

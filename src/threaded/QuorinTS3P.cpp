@@ -79,9 +79,10 @@ void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForRep
         }
         Awaiting = waitForReply;
         if (Owed == 0) {
-            // Nothing still belongs to an earlier command: what was received since is stale.
+            // Nothing still belongs to an earlier command: what was received since is stale,
+            // but for a notification cut in two by the reads.
             const std::lock_guard framer(FramerMutex);
-            NotifyFramer.ClearPartial();
+            NotifyFramer.DropStaleReply();
         }
     }
     WaitElapsed = 0;
@@ -165,17 +166,17 @@ bool TThreadedQuorinTS3::ThreadRun() {
         if (!ReaderThread.Stopping()) HandleFailure(TWake::Failed, e.what());
         return false;
     }
-    for (const auto& item : items) {
+    for (auto& item : items) {
         if (item.kind == TReplyFramer::TKind::Notification) {
             Deliver(item.bytes);
         } else {
-            HandleReply(item.bytes);
+            HandleReply(std::move(item.bytes));
         }
     }
     return true;
 }
 
-void TThreadedQuorinTS3::HandleReply(const std::string& bytes) {
+void TThreadedQuorinTS3::HandleReply(std::string bytes) {
     {
         const std::lock_guard lock(StateMutex);
         if (Owed > 0) {
@@ -186,7 +187,7 @@ void TThreadedQuorinTS3::HandleReply(const std::string& bytes) {
         Awaiting = false;
     }
     if (!ResponseLock.Acquire()) return;
-    PublishReply(bytes);
+    PublishReply(std::move(bytes));
     WaitElapsed = -1;
     Wake = TWake::Reply;
     ReplySignal.Release();

@@ -83,7 +83,7 @@ private:
     enum class TWake { None, Reply, TimedOut, Failed, TooLarge };
 
     void StartReader();
-    void HandleReply(const std::string& bytes);
+    void HandleReply(std::string bytes);
     void HandleSilence();
     // The reader stops for good; a waiting sender is woken with `wake`.
     void HandleFailure(TWake wake, const std::string& reason);

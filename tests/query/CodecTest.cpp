@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "QuorinTS3A.h"
 
 namespace quorin {
@@ -59,11 +61,16 @@ TEST(DecodeUTF8, KeepsValidTextAndReplacesEachMalformedSequence) {
 }
 
 TEST(ParseDecimal, ReadsDecimalsExactly) {
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<std::string, double>> cases = {
         {"7", 7.0},       {"", -1.0},      {"abc", -1.0},      {"5.", 5.0},
         {"3.25", 3.25},   {"-3.25", -3.25}, {"-0.5", -0.5},    {"0.0000", 0.0},
         {"12.75", 12.75}, {"1.1234567890", 1.123456789},       {"0.1", 0.1},
         {"123456789012.5", 123456789012.5}, {"x.5", 0.5},      {"-.25", -0.25},
+        // Beyond the range of a double: infinity, not 0; below it: 0.
+        {std::string(400, '9'), Infinity},          {"-" + std::string(400, '9'), -Infinity},
+        {std::string(400, '9') + ".5", Infinity},   {"-" + std::string(400, '9') + ".5", -Infinity},
+        {"0." + std::string(400, '0') + "1", 0.0},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(ParseDecimal(text), expected) << text;
 }

@@ -59,6 +59,25 @@ TEST(ReplyFramer, RefusesAReplyBeyondItsSizeLimit) {
     EXPECT_THROW(framer.Feed(std::string(60, 'a')), TConnectionError);
 }
 
+// Large replies are framed into a buffer sized after the previous large reply; replies that are
+// smaller, a little larger or much larger than that one all come out whole, and the size limit
+// still holds.
+TEST(ReplyFramer, FramesLargeRepliesOfChangingSizesWhole) {
+    TReplyFramer framer(false, 600'000);
+    const auto reply = [](std::size_t dataBytes, char fill) {
+        return "x=" + std::string(dataBytes, fill) + "\n\rerror id=0 msg=ok\n\r";
+    };
+    for (const auto& [dataBytes, fill] : std::vector<std::pair<std::size_t, char>>{
+             {200'000, 'a'}, {210'000, 'b'}, {90'000, 'c'}, {500'000, 'd'}, {70'000, 'e'}, {499'000, 'f'}}) {
+        const std::string bytes = reply(dataBytes, fill);
+        for (std::size_t pos = 0; pos < bytes.size(); pos += 65536) framer.Feed(std::string_view(bytes).substr(pos, 65536));
+        ASSERT_TRUE(framer.HasItem()) << dataBytes;
+        EXPECT_TRUE(framer.TakeItem().bytes == bytes) << dataBytes;
+        EXPECT_FALSE(framer.HasItem());
+    }
+    EXPECT_THROW(framer.Feed(reply(700'000, 'g')), TConnectionError);
+}
+
 TEST(TrafficLog, MasksSecretValuesOnly) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"login client_login_name=serveradmin client_login_password=s3cr\\/t\n\r",

@@ -24,6 +24,10 @@ TEST(ValueLookup, NumbersAndTheirDefaults) {
         {"id", "client_id=5", -1},  // whole keys only
         {"n", "n=-42", -42},
         {"n", "n=9223372036854775808", -3},  // beyond 64 bits
+        {"n", "n=+7", 7},
+        {"n", "n=+-5", -3},     // one sign only
+        {"n", "n=+-5 x=1", 0},
+        {"n", "x=1 n=+", -3},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadNumber(c.line, c.key), c.expected) << c.key << " in " << c.line;
 }
@@ -72,6 +76,7 @@ TEST(Readings, ServerGroupsShortTextAndOverwolf) {
     EXPECT_TRUE(ReadServerGroups("client_servergroups", "client_servergroups").empty());
     EXPECT_THROW(ReadServerGroups("client_servergroups=6,x", "client_servergroups"), TConvertError);
     EXPECT_THROW(ReadServerGroups("client_servergroups=2147483648", "client_servergroups"), TConvertError);
+    EXPECT_THROW(ReadServerGroups("client_servergroups=6,+-8", "client_servergroups"), TConvertError);
 
     EXPECT_EQ(CutToCharacters("DEU", 2), "DE");
     EXPECT_EQ(CutToCharacters("ÄÖÜ", 2), "ÄÖ");  // never inside a character

@@ -1,0 +1,500 @@
+// Faults a server or a network can inflict on a connection, for the base and the threaded
+// client alike. Every fault must end in a defined result (a reply, or an exception of the
+// library's own) within its time limit, leave no lock taken, and leave the client in a state in
+// which the next command either works or is refused at once. Leaks show in the ASan build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../query/ClientFixture.h"
+#include "../threaded/FastClient.h"
+
+namespace quorin {
+namespace {
+
+using namespace quorin::testing;
+using Clock = std::chrono::steady_clock;
+using Lines = std::vector<std::string>;
+using sim::Silence;
+
+// The base client under test. Its only lock is the one SendCommand takes.
+class TBaseClient : public TQuorinTS3 {
+public:
+    static constexpr bool Threaded = false;
+    using TQuorinTS3::TQuorinTS3;
+    bool LockFree() {
+        if (!Busy.try_lock()) return false;
+        Busy.unlock();
+        return true;
+    }
+    void Release() {}
+};
+
+// The threaded client under test, polling every 20 ms.
+class TThreadedClient : public TFastClient {
+public:
+    static constexpr bool Threaded = true;
+    using TFastClient::TFastClient;
+    bool LockFree() const { return !HoldsReply(); }
+    void Release() { ReleaseResponseLock(); }
+};
+
+// How one command ended.
+enum class TEnd { Reply, TimedOut, Refused, ServerError };
+
+std::ostream& operator<<(std::ostream& out, TEnd end) {
+    constexpr const char* names[] = {"a reply", "TTimeoutError", "TConnectionError", "TTS3Error"};
+    return out << names[static_cast<int>(end)];
+}
+
+struct TResult {
+    TEnd end;
+    Clock::duration took;
+    Lines lines;  // the reply's lines when there was one
+    std::string message;
+};
+
+// Sends one command and waits for its reply. Any exception other than the three that a fault
+// may end in escapes and fails the test.
+template <class Client>
+TResult Attempt(Client& client, const std::string& command) {
+    const auto start = Clock::now();
+    TResult result{TEnd::Reply, {}, {}, {}};
+    try {
+        client.SendCommand(command, true, true);
+        result.lines = client.ReplyLines;
+        client.Release();
+    } catch (const TTimeoutError& e) {
+        result.end = TEnd::TimedOut;
+        result.message = e.what();
+    } catch (const TConnectionError& e) {
+        result.end = TEnd::Refused;
+        result.message = e.what();
+    }
+    result.took = Clock::now() - start;
+    return result;
+}
+
+std::chrono::milliseconds Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d); }
+
+// Connects a client to the server and runs one command, so that the greeting is behind it.
+template <class Client>
+std::unique_ptr<Client> Open(sim::ScriptedServer& server, const std::string& host = "127.0.0.1") {
+    auto client = std::make_unique<Client>(host, server.Port(), false);
+    server.Expect(Ok());
+    const TResult first = Attempt(*client, "whoami");
+    EXPECT_EQ(first.end, TEnd::Reply);
+    return client;
+}
+
+// The read limit of the cases that wait for a time-out, and how late that time-out may come
+// (the threaded client counts silence in whole polls; sanitizer builds are slow).
+constexpr auto Limit = 200ms;
+constexpr auto Late = 1000ms;
+// A broken connection must end the wait long before the read limit of those cases.
+constexpr auto LongLimit = 5000ms;
+constexpr auto AtOnce = 1500ms;
+
+void ExpectTimeOutWithinLimit(const TResult& result) {
+    EXPECT_EQ(result.end, TEnd::TimedOut);
+    EXPECT_GE(Ms(result.took), Limit - 25ms);  // one poll early at most
+    EXPECT_LT(Ms(result.took), Limit + Late);
+}
+
+void ExpectAtOnce(const TResult& result, TEnd end) {
+    EXPECT_EQ(result.end, end) << result.message;
+    EXPECT_LT(Ms(result.took), AtOnce);
+}
+
+// Deterministic random bytes, every value possible (only ASCII when asked), NUL, lone CR and
+// lone LF among them, but never the line end LF CR, and no line that could begin with "error"
+// or "notify" (no 'e', no 'n').
+std::string Garbage(std::uint32_t seed, std::size_t size, bool asciiOnly) {
+    std::mt19937 random(seed);
+    std::string bytes{'\0', '\r', 'x', '\n', 'y', '\x7f', '\x01'};
+    while (bytes.size() < size) {
+        char c = static_cast<char>(random() % (asciiOnly ? 128u : 256u));
+        if (c == 'e' || c == 'n') c = '?';
+        if (c == '\r' && bytes.back() == '\n') continue;
+        bytes += c;
+    }
+    if (bytes.back() == '\n') bytes.back() = '\0';  // a line end may follow
+    return bytes;
+}
+
+// Strict UTF-8 check: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t need = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (need == 0 || i + need > text.size()) return false;
+        std::uint32_t cp = need == 1 ? c : c & (0xFF >> (need + 1));
+        for (std::size_t k = 1; k < need; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[need] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += need;
+    }
+    return true;
+}
+
+std::string AsciiOf(std::string_view text) {
+    std::string out;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return out;
+}
+
+struct TTypeNames {
+    template <class T>
+    static std::string GetName(int) {
+        return T::Threaded ? "Threaded" : "Base";
+    }
+};
+
+template <class Client>
+class Faults : public ::testing::Test {
+protected:
+    void SetUp() override { client = Open<Client>(server); }
+
+    sim::ScriptedServer server;
+    std::unique_ptr<Client> client;
+};
+
+using ClientTypes = ::testing::Types<TBaseClient, TThreadedClient>;
+TYPED_TEST_SUITE(Faults, ClientTypes, TTypeNames);
+
+TYPED_TEST(Faults, SilenceTimesOutAtTheLimitAndLateRepliesNeverAnswerALaterCommand) {
+    auto& client = *this->client;
+    client.SetReadTimeout(Limit.count());
+    this->server.Expect(Silence());
+    this->server.Expect(Silence());
+    for (const char* command : {"clientlist", "whoami"}) {
+        SCOPED_TRACE(command);
+        ExpectTimeOutWithinLimit(Attempt(client, command));
+        EXPECT_TRUE(client.LockFree());
+    }
+    // The server wakes up and answers both in order: both answers are dropped as late.
+    this->server.Push(Line("late=1") + Line(OkLine) + Line("late=2") + Line(OkLine));
+    this->server.Expect(ReplyLines({"mine=3", OkLine}));
+    const TResult third = Attempt(client, "serverinfo");
+    EXPECT_EQ(third.end, TEnd::Reply) << third.message;
+    EXPECT_EQ(third.lines, (Lines{"mine=3", OkLine}));
+    EXPECT_TRUE(client.LockFree());
+}
+
+TYPED_TEST(Faults, BrokenConnectionEndsTheWaitAtOnceAndTheNextCommandIsRefusedAtOnce) {
+    struct TCase {
+        const char* name;
+        Script answer;
+    };
+    std::vector<TCase> cases;
+    cases.push_back({"close before any byte", Script().Close()});
+    cases.push_back({"close in the middle of a line", Script().Send("clid=1 client_nick").Close()});
+    cases.push_back({"close between data line and error line", Script().Send(Line("clid=1")).Close()});
+    cases.push_back({"close between LF and CR of the error line", Script().Send(Line("clid=1") + "error id=0 msg=ok\n").Close()});
+    cases.push_back({"close after a slow start", Script().Trickle(Line("clid=1 cid=2"), 3, 5ms).Close()});
+    cases.push_back({"reset before any byte", Script().Reset()});
+    cases.push_back({"reset in the middle of a reply", Script().Send(Line("clid=1") + "err").Reset()});
+    for (TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::ScriptedServer server;
+        auto client = Open<TypeParam>(server);
+        client->SetReadTimeout(LongLimit.count());
+        server.Expect(std::move(c.answer));
+        // A connection that breaks while a reply is awaited ends the wait with TTimeoutError.
+        ExpectAtOnce(Attempt(*client, "clientlist"), TEnd::TimedOut);
+        EXPECT_TRUE(client->LockFree());
+        ExpectAtOnce(Attempt(*client, "whoami"), TEnd::Refused);
+        EXPECT_TRUE(client->LockFree());
+        client->Quit();  // leaving a broken connection raises nothing
+    }
+}
+
+TYPED_TEST(Faults, ConnectionClosedWhileIdleRefusesTheNextCommandAtOnce) {
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "close");
+        sim::ScriptedServer server;
+        auto client = Open<TypeParam>(server);
+        client->SetReadTimeout(LongLimit.count());
+        // Answered in full, then the server goes away, as after "quit" or a flood ban.
+        server.Expect(reset ? Script().Send(Line(OkLine)).Pause(20ms).Reset() : Script().Send(Line(OkLine)).Close());
+        EXPECT_EQ(Attempt(*client, "use sid=1").lines, Lines{OkLine});
+        ASSERT_TRUE(server.WaitForDisconnects(1, 2s));
+        std::this_thread::sleep_for(50ms);  // the end of the stream has reached the client
+        // The base client learns of the end only when it reads again; both raise at once.
+        const TResult next = Attempt(*client, "whoami");
+        EXPECT_LT(Ms(next.took), AtOnce);
+        EXPECT_NE(next.end, TEnd::Reply);
+        EXPECT_TRUE(client->LockFree());
+        ExpectAtOnce(Attempt(*client, "whoami"), TEnd::Refused);
+    }
+}
+
+TYPED_TEST(Faults, GarbageWithoutAnErrorLineEndsInATimeOut) {
+    auto& client = *this->client;
+    client.SetReadTimeout(Limit.count());
+    std::string garbage;
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) garbage += Garbage(seed, 500, false) + (seed < 8 ? "\n\r" : "");
+    this->server.Expect(Script().Send(garbage));
+    ExpectTimeOutWithinLimit(Attempt(client, "clientlist"));
+    EXPECT_TRUE(client.LockFree());
+    // The stream cannot be framed any more; what follows still ends within its limit.
+    this->server.Expect(Ok());
+    const TResult next = Attempt(client, "whoami");
+    EXPECT_LT(Ms(next.took), Limit + Late);
+    EXPECT_TRUE(next.end == TEnd::Reply || next.end == TEnd::TimedOut) << next.end;
+    EXPECT_TRUE(client.LockFree());
+}
+
+TYPED_TEST(Faults, GarbageLinesBeforeARealErrorLineMakeAReply) {
+    auto& client = *this->client;
+    client.SetReadTimeout(LongLimit.count());
+    for (bool asciiOnly : {true, false}) {
+        SCOPED_TRACE(asciiOnly ? "ASCII garbage" : "any bytes");
+        Lines garbage;
+        std::string bytes;
+        for (std::uint32_t seed = 10; seed < 18; ++seed) {
+            garbage.push_back(Garbage(seed, 300 + seed, asciiOnly));
+            bytes += Line(garbage.back());
+        }
+        this->server.Expect(Script().Trickle(bytes + Line(OkLine), 512, 1ms));
+        const TResult result = Attempt(client, "clientlist");
+        ASSERT_EQ(result.end, TEnd::Reply) << result.message;
+        // The reply ends at the real error line. ReplyLines also breaks at a lone CR or LF, so the
+        // bytes are compared without any line breaks.
+        EXPECT_EQ(result.lines.back(), OkLine);
+        EXPECT_GT(result.lines.size(), garbage.size());
+        std::string sentText, gotText;
+        for (const std::string& line : garbage) std::copy_if(line.begin(), line.end(), std::back_inserter(sentText), [](char c) { return c != '\r' && c != '\n'; });
+        for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) gotText += result.lines[i];
+        if (asciiOnly) {
+            // ASCII is valid UTF-8: every byte, NUL and control bytes included, comes back.
+            EXPECT_EQ(gotText, sentText);
+        } else {
+            // Invalid sequences become U+FFFD; no ASCII byte is lost or added.
+            EXPECT_TRUE(IsUtf8(gotText));
+            EXPECT_EQ(AsciiOf(gotText), AsciiOf(sentText));
+        }
+        EXPECT_TRUE(client.LockFree());
+    }
+}
+
+TYPED_TEST(Faults, InvalidUtf8BecomesReplacementCharactersAndTheReplyStaysIntact) {
+    auto& client = *this->client;
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    struct TCase {
+        std::string bytes, text;
+    };
+    const std::vector<TCase> cases = {
+        {"J\xC3\xBCrgen \xE2\x82\xAC", "Jürgen €"},         // well-formed
+        {"\xC3(", R + "("},                                   // lead byte without its continuation
+        {"a\xFF" "b\xFE", "a" + R + "b" + R},                 // bytes that never occur
+        {"\xC0\xAF", R + R},                                  // overlong "/"
+        {"\xED\xA0\x80", R + R + R},                          // a surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},                  // above U+10FFFF
+        {"\xE2\x82x", R + "x"},                               // cut short, one U+FFFD
+        {"\x80\xBF", R + R},                                  // lone continuations
+        {"end \xF0\x9F\x98", "end " + R},                     // cut short at the line end
+        {std::string("nul\0byte\xC3", 9), std::string("nul\0byte", 8) + R},  // NUL kept
+    };
+    std::string reply;
+    Lines expected;
+    for (const TCase& c : cases) {
+        reply += Line("v=" + c.bytes);
+        expected.push_back("v=" + c.text);
+    }
+    expected.push_back(OkLine);
+    this->server.Expect(Reply(reply + Line(OkLine)));
+    const TResult result = Attempt(client, "clientlist");
+    ASSERT_EQ(result.end, TEnd::Reply) << result.message;
+    EXPECT_EQ(result.lines, expected);
+    EXPECT_TRUE(client.LockFree());
+
+    if constexpr (TypeParam::Threaded) {
+        std::vector<std::string> texts;
+        client.OnNotify = [&](const std::string&, const std::string& text) { texts.push_back(text); };
+        this->server.Push(Line("notifytextmessage targetmode=3 msg=\xFFhi\xC3"));
+        const auto until = Clock::now() + 2s;
+        while (texts.empty() && Clock::now() < until) CheckSynchronize(50);
+        EXPECT_EQ(texts, std::vector<std::string>{"targetmode=3 msg=" + R + "hi" + R});
+    }
+}
+
+TYPED_TEST(Faults, ReplyArrivingOneBytePerMillisecondCompletesWithoutATimeOut) {
+    auto& client = *this->client;
+    client.SetReadTimeout(100);
+    std::string data = "clid=1 client_nickname=Slow\\sDown";
+    while (data.size() < 360) data += "|clid=" + std::to_string(data.size());
+    this->server.Expect(Script().Trickle(Line(data) + Line(OkLine), 1, 1ms));
+    const TResult result = Attempt(client, "clientlist");
+    ASSERT_EQ(result.end, TEnd::Reply) << result.message;
+    EXPECT_EQ(result.lines, (Lines{data, OkLine}));
+    EXPECT_GE(Ms(result.took), 300ms);  // three times the read limit, never 100 ms without a byte
+    EXPECT_TRUE(client.LockFree());
+}
+
+// A notification line with its number.
+std::string Notification(int n) {
+    static const char* const names[] = {"notifyclientmoved ctid=5 reasonid=0", "notifytextmessage targetmode=1 msg=hi\\sthere",
+                                        "notifycliententerview cfid=0 ctid=1 client_nickname=A\\pB"};
+    return std::string(names[n % 3]) + " n=" + std::to_string(n);
+}
+
+TYPED_TEST(Faults, NotificationStormAroundAndInsideReplies) {
+    auto& client = *this->client;
+    client.SetReadTimeout(LongLimit.count());
+    std::vector<int> delivered;
+    if constexpr (TypeParam::Threaded) {
+        client.OnNotify = [&](const std::string& name, const std::string& text) {
+            const int n = std::stoi(text.substr(text.rfind("n=") + 2));
+            EXPECT_EQ(name + " " + text, Notification(n));
+            delivered.push_back(n);
+        };
+    }
+    int sent = 0;
+    auto storm = [&](int count) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i) bytes += Line(Notification(sent++));
+        return bytes;
+    };
+    // While no command runs.
+    const std::string idle = storm(300);
+    const int idleEnd = sent;
+    this->server.Push(idle);
+    std::this_thread::sleep_for(50ms);
+    // Before the data, between the data lines, before the error line and after it, the whole
+    // written in pieces that cut lines (and line ends) anywhere.
+    const std::string before = storm(200);
+    const std::string between = storm(200);
+    const std::string inside = storm(200);
+    const int insideEnd = sent;
+    const std::string after = storm(200);
+    const Lines data = {"clid=1 cid=1", "clid=2 cid=5"};
+    this->server.Expect(Script().Trickle(before + Line(data[0]) + between + Line(data[1]) + inside + Line(OkLine) + after,
+                                         997, 1ms));
+    const TResult first = Attempt(client, "clientlist");
+    ASSERT_EQ(first.end, TEnd::Reply) << first.message;
+    this->server.Expect(ReplyLines({"client_id=7", OkLine}));
+    const TResult second = Attempt(client, "whoami");
+    ASSERT_EQ(second.end, TEnd::Reply) << second.message;
+    EXPECT_TRUE(client.LockFree());
+
+    if constexpr (TypeParam::Threaded) {
+        // Taken out of the replies, and every one delivered on this thread in the order sent.
+        EXPECT_EQ(first.lines, (Lines{data[0], data[1], OkLine}));
+        EXPECT_EQ(second.lines, (Lines{"client_id=7", OkLine}));
+        const auto until = Clock::now() + 5s;
+        while (static_cast<int>(delivered.size()) < sent && Clock::now() < until) CheckSynchronize(50);
+        ASSERT_EQ(static_cast<int>(delivered.size()), sent);
+        for (int n = 0; n < sent; ++n) ASSERT_EQ(delivered[n], n);
+    } else {
+        // The base client hands out no notifications: those received before a reply's error line
+        // are lines of that reply, in place. Those after it lead the next reply or are dropped
+        // when they were read with the reply.
+        Lines expected;
+        for (int n = 0; n < insideEnd; ++n) {
+            expected.push_back(Notification(n));
+            if (n == idleEnd + 199) expected.push_back(data[0]);
+            if (n == idleEnd + 399) expected.push_back(data[1]);
+        }
+        expected.push_back(OkLine);
+        EXPECT_EQ(first.lines, expected);
+        ASSERT_GE(second.lines.size(), 2u);
+        std::string leading;
+        for (std::size_t i = 0; i + 2 < second.lines.size(); ++i) leading += Line(second.lines[i]);
+        EXPECT_TRUE(after.ends_with(leading)) << leading;
+        EXPECT_EQ(Lines(second.lines.end() - 2, second.lines.end()), (Lines{"client_id=7", OkLine}));
+    }
+}
+
+TYPED_TEST(Faults, ErrorLineNobodyAskedForIsDropped) {
+    auto& client = *this->client;
+    client.SetReadTimeout(LongLimit.count());
+    const std::string banned = Line("error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned");
+    // While idle: both clients drop it before the next command goes out (the base client reads
+    // it only then). An error line that arrives after a command went out cannot be told apart
+    // from that command's reply.
+    this->server.Push(banned);
+    std::this_thread::sleep_for(100ms);
+    int seq = 0;
+    auto expectOwnReplies = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ++seq;
+            this->server.Expect(ReplyLines({"seq=" + std::to_string(seq), OkLine}));
+            const TResult result = Attempt(client, "echo");
+            EXPECT_EQ(result.lines, (Lines{"seq=" + std::to_string(seq), OkLine})) << result.end << " " << result.message;
+        }
+    };
+    expectOwnReplies(3);
+    // Right behind a reply, in the same write: read before the next command goes out.
+    for (int round = 0; round < 50; ++round) {
+        ++seq;
+        this->server.Expect(Reply(Line("seq=" + std::to_string(seq)) + Line(OkLine) + banned));
+        const TResult result = Attempt(client, "echo");
+        EXPECT_EQ(result.lines, (Lines{"seq=" + std::to_string(seq), OkLine}));
+        std::this_thread::sleep_for(2ms);
+        expectOwnReplies(1);
+    }
+    EXPECT_TRUE(client.LockFree());
+}
+
+TYPED_TEST(Faults, ConnectFailuresNameHostPortAndReason) {
+    std::uint16_t freePort;
+    {
+        sim::ScriptedServer probe;
+        freePort = probe.Port();
+    }
+    struct TCase {
+        std::string host;
+        std::uint16_t port;
+        std::string reason;  // "" when it depends on the resolver
+    };
+    const std::vector<TCase> cases = {
+        {"127.0.0.1", freePort, "Connection refused"},
+        {"[::1]", freePort, "Connection refused"},
+        {"no-such-host.invalid", 10011, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.host);
+        const auto start = Clock::now();
+        try {
+            TypeParam client(c.host, c.port, false);
+            ADD_FAILURE() << "connected";
+        } catch (const TConnectError& e) {
+            const std::string prefix = "Verbindung zu " + c.host + ":" + std::to_string(c.port) + " nicht möglich: ";
+            const std::string message = e.what();
+            ASSERT_EQ(message.substr(0, prefix.size()), prefix);
+            if (c.reason.empty()) {
+                EXPECT_GT(message.size(), prefix.size());
+            } else {
+                EXPECT_EQ(message.substr(prefix.size()), c.reason);
+            }
+        }
+        EXPECT_LT(Clock::now() - start, 5s);
+    }
+}
+
+TYPED_TEST(Faults, Ipv6LoopbackCarriesRepliesAndFaults) {
+    sim::ScriptedServer server("::1");
+    auto client = Open<TypeParam>(server, "[::1]");
+    client->SetReadTimeout(LongLimit.count());
+    server.Expect(Script().Trickle(Line("clid=1 client_nickname=Σοφία") + Line(OkLine), 5, 1ms));
+    EXPECT_EQ(Attempt(*client, "clientlist").lines, (Lines{"clid=1 client_nickname=Σοφία", OkLine}));
+    server.Expect(Script().Send("clid=2").Reset());
+    ExpectAtOnce(Attempt(*client, "clientlist"), TEnd::TimedOut);
+    ExpectAtOnce(Attempt(*client, "whoami"), TEnd::Refused);
+    EXPECT_TRUE(client->LockFree());
+}
+
+}  // namespace
+}  // namespace quorin

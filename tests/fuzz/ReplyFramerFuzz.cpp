@@ -1,0 +1,223 @@
+// Reply framing: the input is the byte stream a server sends. It is fed in pieces whose sizes come
+// from the stream itself (the byte at the start of a piece), in one piece and byte by byte, with and
+// without taking notifications out, with no size limit and with a limit taken from the last byte,
+// and once dropping the reply in progress after each piece that begins with byte 0 (ClearPartial)
+// or 1 (DropStaleReply), as the clients do before a new command.
+//  - the items and the lines reported to OnLine are exactly those of a reference that applies the
+//    framing rules byte by byte to the whole stream, wherever the stream is split; HasPartial agrees;
+//  - the size limit raises TReplyTooLargeError (and nothing else) exactly in the piece where the
+//    reply in progress outgrows it, drops that reply, and framing goes on with the next piece;
+//  - without notifications taken out, the replies put together are the stream so far, up to what
+//    is still pending;
+//  - every reply ends with LF CR and its last line, only its last, starts with "error"; with
+//    notifications taken out no reply line starts with "notify" and every notification does;
+//  - a reply decodes to valid UTF-8 that keeps its ASCII bytes, and splits into lines without breaks;
+//  - masking secrets in a line keeps every separator, leaves no secret value and is idempotent.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Codec.h"
+#include "Errors.h"
+#include "FuzzCheck.h"
+#include "ReplyFramer.h"
+#include "TrafficLog.h"
+#include "ValueLookup.h"
+
+namespace {
+
+using quorin::TReplyFramer;
+using TKind = TReplyFramer::TKind;
+using TItems = std::vector<std::pair<TKind, std::string>>;
+
+constexpr std::string_view LineEnd = "\n\r";
+constexpr std::size_t NoLimit = SIZE_MAX;
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The framing rules, applied byte by byte.
+class TReferenceFramer {
+public:
+    TReferenceFramer(bool takeOut, std::size_t limit) : takeOut_(takeOut), limit_(limit) {}
+
+    // Adds one byte; false when the reply in progress outgrows the limit and is dropped.
+    bool Push(char c) {
+        reply_ += c;
+        if (reply_.size() > limit_) {
+            Clear();
+            return false;
+        }
+        if (c == '\r' && reply_.size() - lineStart_ >= 2 && reply_[reply_.size() - 2] == '\n') EndLine();
+        return true;
+    }
+    bool HasPartial() const { return !reply_.empty(); }
+    void Clear() {
+        reply_.clear();
+        lineStart_ = 0;
+    }
+    // Keeps only an unfinished line that is, or may still become, a notification.
+    void DropStale() {
+        const std::string unfinished = reply_.substr(lineStart_);
+        const bool mayBeNotification =
+            !unfinished.empty() && (StartsWith(unfinished, "notify") || StartsWith("notify", unfinished));
+        Clear();
+        if (mayBeNotification) reply_ = unfinished;
+    }
+
+    TItems items;
+    std::string lines;  // every complete line, in order
+
+private:
+    void EndLine() {
+        const std::string line = reply_.substr(lineStart_);
+        lines += line;
+        if (takeOut_ && StartsWith(line, "notify")) {
+            items.emplace_back(TKind::Notification, line.substr(0, line.size() - 2));
+            reply_.resize(lineStart_);
+        } else if (StartsWith(line, lineStart_ == 0 ? "error " : "error")) {
+            items.emplace_back(TKind::Reply, reply_);
+            Clear();
+        } else {
+            lineStart_ = reply_.size();
+        }
+    }
+
+    bool takeOut_;
+    std::size_t limit_;
+    std::string reply_;
+    std::size_t lineStart_ = 0;
+};
+
+// The lines of a reply, each with its LF CR.
+std::vector<std::string_view> ReplyLines(std::string_view reply) {
+    std::vector<std::string_view> lines;
+    while (!reply.empty()) {
+        const std::size_t end = reply.find(LineEnd);
+        FUZZ_REQUIRE(end != std::string_view::npos);
+        lines.push_back(reply.substr(0, end + 2));
+        reply.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
+void CheckReply(std::string_view reply, bool takeOut) {
+    FUZZ_REQUIRE(reply.size() >= 2 && reply.substr(reply.size() - 2) == LineEnd);
+    const std::vector<std::string_view> lines = ReplyLines(reply);
+    FUZZ_REQUIRE(StartsWith(lines.back(), lines.size() == 1 ? "error " : "error"));
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        FUZZ_REQUIRE(!StartsWith(lines[i], i == 0 ? "error " : "error"));
+    if (takeOut)
+        for (const std::string_view line : lines) FUZZ_REQUIRE(!StartsWith(line, "notify"));
+
+    // What the client makes of it: decoded text, split into lines.
+    const std::string text = quorin::DecodeUTF8Bytes(reply);
+    FUZZ_REQUIRE(fuzzref::IsValidUTF8(text));
+    FUZZ_REQUIRE(fuzzref::AsciiOnly(text) == fuzzref::AsciiOnly(reply));
+    FUZZ_REQUIRE(text.substr(text.size() - 2) == LineEnd);
+    for (const std::string& line : quorin::SplitReplyLines(std::string_view(text).substr(0, text.size() - 2)))
+        FUZZ_REQUIRE(line.find_first_of("\r\n") == std::string::npos);
+}
+
+bool IsSeparator(char c) { return c == ' ' || c == '|' || c == '\n' || c == '\r'; }
+
+void CheckMasking(std::string_view line) {
+    const std::string masked = quorin::MaskSecrets(line);
+    std::string separators, maskedSeparators;
+    std::copy_if(line.begin(), line.end(), std::back_inserter(separators), IsSeparator);
+    std::copy_if(masked.begin(), masked.end(), std::back_inserter(maskedSeparators), IsSeparator);
+    FUZZ_REQUIRE(separators == maskedSeparators);
+    FUZZ_REQUIRE(quorin::MaskSecrets(masked) == masked);
+    static constexpr std::string_view Secrets[] = {"client_login_password", "cpw", "tcpw", "pw", "pw_clear",
+                                                   "channel_password", "virtualserver_password", "token"};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= masked.size(); ++i) {
+        if (i < masked.size() && !IsSeparator(masked[i])) continue;
+        const std::string_view pair = std::string_view(masked).substr(start, i - start);
+        const std::size_t eq = pair.find('=');
+        if (eq != std::string_view::npos && std::find(std::begin(Secrets), std::end(Secrets), pair.substr(0, eq)) != std::end(Secrets))
+            FUZZ_REQUIRE(pair.substr(eq + 1) == "***");
+        start = i + 1;
+    }
+}
+
+void Run(std::string_view stream, bool takeOut, std::size_t limit, const std::function<std::size_t(std::size_t)>& pieceAt,
+         bool drops = false) {
+    TReplyFramer framer(takeOut, limit);
+    TReferenceFramer reference(takeOut, limit);
+    std::string lines;
+    framer.OnLine = [&](std::string_view line) {
+        FUZZ_REQUIRE(line.size() >= 2 && line.find(LineEnd) == line.size() - 2);
+        lines += line;
+        CheckMasking(line);
+    };
+    TItems items;
+    std::string replies;  // every reply put together
+    bool overflowed = false;
+    std::size_t pos = 0;
+    while (pos < stream.size()) {
+        const std::string_view piece = stream.substr(pos, std::max<std::size_t>(1, pieceAt(pos)));
+        pos += piece.size();
+        bool fits = true;
+        for (std::size_t i = 0; fits && i < piece.size(); ++i) fits = reference.Push(piece[i]);
+        try {
+            framer.Feed(piece);
+            FUZZ_REQUIRE(fits);
+        } catch (const quorin::TReplyTooLargeError&) {
+            FUZZ_REQUIRE(!fits);
+            FUZZ_REQUIRE(!framer.HasPartial());
+            overflowed = true;
+        }
+        if (drops && piece[0] == '\0') {
+            framer.ClearPartial();
+            reference.Clear();
+        } else if (drops && piece[0] == '\1') {
+            framer.DropStaleReply();
+            reference.DropStale();
+        }
+        while (framer.HasItem()) {
+            TReplyFramer::TItem item = framer.TakeItem();
+            if (item.kind == TKind::Notification) {
+                FUZZ_REQUIRE(takeOut && StartsWith(item.bytes, "notify"));
+            } else {
+                CheckReply(item.bytes, takeOut);
+                replies += item.bytes;
+            }
+            FUZZ_REQUIRE(items.size() < reference.items.size());
+            FUZZ_REQUIRE(item.kind == reference.items[items.size()].first);
+            FUZZ_REQUIRE(item.bytes == reference.items[items.size()].second);
+            items.emplace_back(item.kind, std::move(item.bytes));
+        }
+        FUZZ_REQUIRE(items.size() == reference.items.size());
+        FUZZ_REQUIRE(lines.size() == reference.lines.size());
+        FUZZ_REQUIRE(framer.HasPartial() == reference.HasPartial());
+        if (!takeOut && !overflowed) {
+            FUZZ_REQUIRE(stream.substr(0, replies.size()) == replies);
+            FUZZ_REQUIRE(framer.HasPartial() == (replies.size() < pos));
+        }
+    }
+    FUZZ_REQUIRE(lines == reference.lines);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view stream = fuzzref::AsText(data, size);
+    if (stream.empty()) return 0;
+    const auto fromStream = [&](std::size_t pos) { return static_cast<std::size_t>(data[pos] % 16) + 1; };
+    const auto whole = [&](std::size_t) { return size; };
+    const auto byteByByte = [](std::size_t) { return std::size_t{1}; };
+    const std::size_t limit = 1 + static_cast<std::size_t>(data[size - 1]) * size / 255;
+
+    Run(stream, false, NoLimit, fromStream);
+    Run(stream, true, NoLimit, fromStream);
+    Run(stream, true, NoLimit, whole);
+    Run(stream, true, NoLimit, byteByByte);
+    Run(stream, true, limit, fromStream);
+    Run(stream, false, limit, whole);
+    Run(stream, true, NoLimit, fromStream, true);
+    return 0;
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FieldTable.h"
+#include "LineIndex.h"
+
+namespace quorin {
+namespace {
+
+struct TFindCase {
+    std::string line;
+    std::string key;
+    std::optional<std::string> value;  // still escaped
+    bool endsLine;
+};
+
+TEST(LineIndex, FindsWhatFindValueFinds) {
+    const std::vector<TFindCase> cases = {
+        {"clid=1 cid=2", "cid", "2", true},
+        {"clid=1 cid=2", "clid", "1", false},
+        {"x=1 x=2", "x", "1", false},                 // the first occurrence wins
+        {"x x=2 x=3", "x", "2", false},               // a token without "=" is no pair
+        {"client_id=5", "id", std::nullopt, false},   // whole keys only
+        {"id=5", "client_id", std::nullopt, false},
+        {"a=b=c d=1", "a", "b=c", false},             // the value runs to the blank
+        {"a=b=c d=1", "a=b", "c", false},             // a key holding "=" matches across it
+        {"a=b=c", "b", std::nullopt, false},
+        {"n= x=1", "n", "", false},
+        {"x=1 n=", "n", "", true},
+        {"x=1  n=2", "n", "2", true},                 // an empty token between two blanks
+        {"n=2 ", "n", "2", false},                    // a final blank: something follows the value
+        {"=5 x=1", "", "5", false},
+        {"", "x", std::nullopt, false},
+        {"a=1|b=2 c=3", "a", "1|b=2", false},         // a whole data line: rows run together
+    };
+    for (const auto& c : cases) {
+        const auto indexed = TLineIndex(c.line).Find(c.key);
+        const auto scanned = FindValue(c.line, c.key);
+        ASSERT_EQ(indexed.has_value(), c.value.has_value()) << c.key << " in " << c.line;
+        ASSERT_EQ(scanned.has_value(), c.value.has_value()) << c.key << " in " << c.line;
+        if (!c.value) continue;
+        EXPECT_EQ(indexed->text, *c.value) << c.key << " in " << c.line;
+        EXPECT_EQ(indexed->endsLine, c.endsLine) << c.key << " in " << c.line;
+        EXPECT_EQ(scanned->text, indexed->text) << c.key << " in " << c.line;
+        EXPECT_EQ(scanned->endsLine, indexed->endsLine) << c.key << " in " << c.line;
+    }
+}
+
+// Enough pairs to grow the table, every key twice, and then a line that lacks most of them: each
+// key gives its first value, and nothing of the earlier line is left.
+TEST(LineIndex, ManyRepeatedKeysAndAFreshLine) {
+    std::string line;
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 100; ++k) line += "key_" + std::to_string(k) + "=" + std::to_string(round * 1000 + k) + " ";
+    line += "last=end";
+    TLineIndex index(line);
+    for (int k = 0; k < 100; ++k) {
+        const auto value = index.Find("key_" + std::to_string(k));
+        ASSERT_TRUE(value) << k;
+        EXPECT_EQ(value->text, std::to_string(k));
+        EXPECT_FALSE(value->endsLine);
+    }
+    ASSERT_TRUE(index.Find("last"));
+    EXPECT_TRUE(index.Find("last")->endsLine);
+
+    index.Reset("key_7=x");
+    EXPECT_EQ(index.Find("key_7")->text, "x");
+    EXPECT_FALSE(index.Find("key_8"));
+    EXPECT_FALSE(index.Find("last"));
+    EXPECT_EQ(index.Line(), "key_7=x");
+}
+
+struct TRows {
+    std::vector<std::int64_t> clid;
+    std::vector<std::string> client_nickname;
+};
+
+// The rows of a list are read through one index per row: a repeated key in a row gives its first
+// value, and an unusable number is 0 when a blank follows it and -3 when it ends the row.
+TEST(LineIndex, ListRowsReadAsTheGettersReadThem) {
+    const TArrayTable<TRows> table = {
+        ArrayField("clid", &TRows::clid),
+        ArrayField("client_nickname", &TRows::client_nickname),
+    };
+    TRows rows;
+    ReadRows("clid=1 clid=2 client_nickname=a\\sb|clid=x client_nickname=c client_nickname=d|"
+             "client_nickname=e clid=y|client_nickname=f",
+             rows, table);
+    EXPECT_EQ(rows.clid, (std::vector<std::int64_t>{1, 0, -3, -1}));
+    EXPECT_EQ(rows.client_nickname, (std::vector<std::string>{"a b", "c", "e", "f"}));
+}
+
+}  // namespace
+}  // namespace quorin

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz/ with clang (into build/fuzz) and runs each for the
+# given number of seconds (default 15) from its corpus in tests/fuzz/corpus/<target>/. Inputs the
+# fuzzer finds go to a scratch directory, never into the repository; a crashing input is kept in
+# build/fuzz/crashes/<target>/. Fails when any target crashes. Further libFuzzer flags after the
+# seconds go to every target, e.g. ./tools/fuzz.sh 300 -jobs=1 -workers=1. Logs: build/fuzz/logs/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/install-deps.sh
+root=$PWD
+seconds=${1:-15}
+shift || true
+
+build=build/fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_FUZZ=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target fuzz_targets
+
+# The longest input worth trying for each target.
+declare -A max_len=(
+    [UnescapeFuzz]=4096
+    [DecodeUtf8Fuzz]=4096
+    [ParseDecimalFuzz]=1024
+    [ValueLookupFuzz]=4096
+    [ReplyFramerFuzz]=8192
+)
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+crashes="$root/$build/crashes"
+logs="$root/$build/logs"
+mkdir -p "$logs"
+failed=()
+for source in tests/fuzz/*Fuzz.cpp; do
+    target=$(basename "$source" .cpp)
+    work="$scratch/$target"
+    mkdir -p "$work/corpus" "$crashes/$target"
+    corpora=("$work/corpus")
+    [ -d "tests/fuzz/corpus/$target" ] && corpora+=("$root/tests/fuzz/corpus/$target")
+    log="$logs/$target.log"
+    echo "== fuzzing $target for ${seconds}s (log: $build/logs/$target.log)"
+    # Run inside the scratch directory: with -jobs libFuzzer writes its logs there.
+    status=0
+    (cd "$work" && "$root/$build/tests/fuzz/$target" -max_total_time="$seconds" \
+        -max_len="${max_len[$target]:-4096}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$crashes/$target/" "$@" "${corpora[@]}") >"$log" 2>&1 || status=$?
+    if ls "$work"/fuzz-*.log >/dev/null 2>&1; then cat "$work"/fuzz-*.log >>"$log"; fi
+    grep -E '^(Done|stat::(number_of_executed_units|new_units_added|peak_rss_mb))' "$log" || true
+    if [ "$status" -ne 0 ] || grep -q 'invariant broken\|ERROR: libFuzzer\|ERROR: AddressSanitizer\|runtime error' "$log"; then
+        tail -n 60 "$log"
+        failed+=("$target")
+    fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzzing found faults in: ${failed[*]} (inputs in $crashes)" >&2
+    exit 1
+fi
