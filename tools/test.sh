@@ -17,7 +17,7 @@ run_variant() {
 run_variant plain "" ""
 run_variant asan "address,undefined" ""
 if [ -d src/threaded ] && ls tests/threaded/*.cpp >/dev/null 2>&1; then
-    run_variant tsan "thread" "-L threaded"
+    run_variant tsan "thread" "-L threaded|faults"
 fi
 # A short run of every fuzz target from its corpus (clang, libFuzzer).
 ./tools/fuzz.sh 15
