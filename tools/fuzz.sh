@@ -39,12 +39,12 @@ for source in tests/fuzz/*Fuzz.cpp; do
     [ -d "tests/fuzz/corpus/$target" ] && corpora+=("$root/tests/fuzz/corpus/$target")
     log="$logs/$target.log"
     echo "== fuzzing $target for ${seconds}s (log: $build/logs/$target.log)"
-    # Run inside the scratch directory: with -jobs libFuzzer writes its logs there.
+    # Run inside the scratch directory: with -jobs libFuzzer writes its job logs there (and copies
+    # them to its output when a job ends).
     status=0
     (cd "$work" && "$root/$build/tests/fuzz/$target" -max_total_time="$seconds" \
         -max_len="${max_len[$target]:-4096}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$crashes/$target/" "$@" "${corpora[@]}") >"$log" 2>&1 || status=$?
-    if ls "$work"/fuzz-*.log >/dev/null 2>&1; then cat "$work"/fuzz-*.log >>"$log"; fi
     grep -E '^(Done|stat::(number_of_executed_units|new_units_added|peak_rss_mb))' "$log" || true
     if [ "$status" -ne 0 ] || grep -q 'invariant broken\|ERROR: libFuzzer\|ERROR: AddressSanitizer\|runtime error' "$log"; then
         tail -n 60 "$log"
