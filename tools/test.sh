@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a plain build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the threaded tests under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, then the threaded and fault tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh

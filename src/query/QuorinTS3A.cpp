@@ -105,6 +105,7 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
     const std::string bytes = EncodeCommand(command, appendLineEnd);
     const std::lock_guard busy(Busy);
     Framer.SetMaxReplyBytes(MaxReplyBytes);
+    LogTraffic(bytes);  // before the lines taken in below, which go with this command's reply
     if (OwedReplies == 0) {
         // Nothing still belongs to an earlier command: whatever was received since is stale.
         Framer.ClearPartial();
@@ -120,7 +121,6 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         }
         while (Framer.HasItem()) Framer.TakeItem();
     }
-    LogTraffic(bytes);
     Connection->Write(bytes);
     if (!waitForReply) return;
     const TWaitCursorScope cursor(SetScreenCursor, WaitCursor);

@@ -78,6 +78,7 @@ void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForRep
             throw NotConnected(command);
         }
         Awaiting = waitForReply;
+        ++CommandsSent;
         if (Owed == 0) {
             // Nothing still belongs to an earlier command: what was received since is stale,
             // but for a notification cut in two by the reads.
@@ -149,12 +150,14 @@ void TThreadedQuorinTS3::CheckFtInitError(TFtInitError& error) {
 
 bool TThreadedQuorinTS3::ThreadRun() {
     std::vector<TReplyFramer::TItem> items;
+    std::uint64_t sentBefore = 0;
     try {
         const std::string_view received = Connection->Read(PollInterval);
         if (received.empty()) {
             HandleSilence();
             return true;
         }
+        sentBefore = CommandsSent;
         if (WaitLimit >= 0 && WaitElapsed >= 0) WaitElapsed = 0;
         const std::lock_guard lock(FramerMutex);
         NotifyFramer.Feed(received);
@@ -170,13 +173,13 @@ bool TThreadedQuorinTS3::ThreadRun() {
         if (item.kind == TReplyFramer::TKind::Notification) {
             Deliver(item.bytes);
         } else {
-            HandleReply(std::move(item.bytes));
+            HandleReply(std::move(item.bytes), sentBefore);
         }
     }
     return true;
 }
 
-void TThreadedQuorinTS3::HandleReply(std::string bytes) {
+void TThreadedQuorinTS3::HandleReply(std::string bytes, std::uint64_t sentBefore) {
     {
         const std::lock_guard lock(StateMutex);
         if (Owed > 0) {
@@ -184,6 +187,7 @@ void TThreadedQuorinTS3::HandleReply(std::string bytes) {
             return;
         }
         if (!Awaiting) return;  // nobody asked for it
+        if (CommandsSent > sentBefore) return;  // received before the awaited command went out
         Awaiting = false;
     }
     if (!ResponseLock.Acquire()) return;

@@ -83,7 +83,8 @@ private:
     enum class TWake { None, Reply, TimedOut, Failed, TooLarge };
 
     void StartReader();
-    void HandleReply(std::string bytes);
+    // `sentBefore`: CommandsSent when the reply's last bytes had been read.
+    void HandleReply(std::string bytes, std::uint64_t sentBefore);
     void HandleSilence();
     // The reader stops for good; a waiting sender is woken with `wake`.
     void HandleFailure(TWake wake, const std::string& reason);
@@ -107,6 +108,9 @@ private:
     std::mutex StateMutex;
     bool Awaiting = false;
     std::size_t Owed = 0;
+    // Commands sent so far, counted before each goes out: bytes read before a command was counted
+    // cannot be its reply.
+    std::atomic<std::uint64_t> CommandsSent{0};
 
     // Guards NotifyFramer: the reader feeds it, the sender clears what is left of a stale reply.
     std::mutex FramerMutex;

@@ -231,12 +231,13 @@ TYPED_TEST(Faults, ConnectionClosedWhileIdleRefusesTheNextCommandAtOnce) {
         EXPECT_EQ(Attempt(*client, "use sid=1").lines, Lines{OkLine});
         ASSERT_TRUE(server.WaitForDisconnects(1, 2s));
         std::this_thread::sleep_for(50ms);  // the end of the stream has reached the client
-        // The base client learns of the end only when it reads again; both raise at once.
-        const TResult next = Attempt(*client, "whoami");
-        EXPECT_LT(Ms(next.took), AtOnce);
-        EXPECT_NE(next.end, TEnd::Reply);
-        EXPECT_TRUE(client->LockFree());
-        ExpectAtOnce(Attempt(*client, "whoami"), TEnd::Refused);
+        // The base client learns of the end when it looks at the socket before sending, the
+        // threaded client's reader as it happens: nothing is sent.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ExpectAtOnce(Attempt(*client, "whoami"), TEnd::Refused);
+            EXPECT_TRUE(client->LockFree());
+        }
+        EXPECT_EQ(server.Lines(), (Lines{"whoami", "use sid=1"}));
     }
 }
 
@@ -436,13 +437,14 @@ TYPED_TEST(Faults, ErrorLineNobodyAskedForIsDropped) {
         }
     };
     expectOwnReplies(3);
-    // Right behind a reply, in the same write: read before the next command goes out.
-    for (int round = 0; round < 50; ++round) {
+    // Right behind a reply, in the same write: it was read before the next command went out, so
+    // it cannot be that command's reply, however soon the command follows (many rounds, since
+    // the threaded client's reader and caller race here).
+    for (int round = 0; round < 2000 && !::testing::Test::HasFailure(); ++round) {
         ++seq;
         this->server.Expect(Reply(Line("seq=" + std::to_string(seq)) + Line(OkLine) + banned));
         const TResult result = Attempt(client, "echo");
-        EXPECT_EQ(result.lines, (Lines{"seq=" + std::to_string(seq), OkLine}));
-        std::this_thread::sleep_for(2ms);
+        EXPECT_EQ(result.lines, (Lines{"seq=" + std::to_string(seq), OkLine})) << "round " << round;
         expectOwnReplies(1);
     }
     EXPECT_TRUE(client.LockFree());
