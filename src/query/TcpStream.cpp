@@ -9,8 +9,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -27,45 +29,70 @@ struct AddressListDeleter {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
-// Connects one socket to one address within the time limit; returns the socket or -1 with
-// *error set.
-int ConnectOne(const addrinfo& address, int timeoutMs, int* error) {
+using Clock = std::chrono::steady_clock;
+
+// What is left until the deadline for poll: rounded up, so that poll never wakes before it;
+// -1 (no limit) for the deadline that never comes.
+int MillisecondsLeft(Clock::time_point deadline) {
+    if (deadline == Clock::time_point::max()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+// Connects one socket to one address before the deadline; returns the socket or -1 with *error
+// set.
+int ConnectOne(const addrinfo& address, Clock::time_point deadline, int* error) {
     const int fd = socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
     if (fd < 0) {
         *error = errno;
         return -1;
     }
-    const int flags = fcntl(fd, F_GETFL, 0);
-    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    int result = connect(fd, address.ai_addr, address.ai_addrlen);
-    if (result != 0 && errno == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
-        result = poll(&p, 1, timeoutMs);
-        if (result == 0) {
-            *error = ETIMEDOUT;
-            close(fd);
-            return -1;
-        }
-        socklen_t len = sizeof(*error);
-        getsockopt(fd, SOL_SOCKET, SO_ERROR, error, &len);
-        result = *error == 0 ? 0 : -1;
-    } else if (result != 0) {
-        *error = errno;
-    }
-    if (result != 0) {
+    const auto fail = [&](int reason) {
+        *error = reason;
         close(fd);
         return -1;
+    };
+    const int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return fail(errno);
+    if (connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
+        // An interrupted connect goes on in the background like one in progress.
+        if (errno != EINPROGRESS && errno != EINTR) return fail(errno);
+        pollfd p{fd, POLLOUT, 0};
+        int ready;
+        do {
+            ready = poll(&p, 1, MillisecondsLeft(deadline));
+        } while (ready < 0 && errno == EINTR);
+        if (ready < 0) return fail(errno);
+        if (ready == 0) return fail(ETIMEDOUT);
+        int result = 0;
+        socklen_t length = sizeof(result);
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) != 0) return fail(errno);
+        if (result != 0) return fail(result);
     }
-    fcntl(fd, F_SETFL, flags);
+    if (fcntl(fd, F_SETFL, flags) != 0) return fail(errno);
     const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one)) != 0) return fail(errno);
     // A server that stops reading must not block a write for ever.
     const timeval sendLimit{30, 0};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof(sendLimit));
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof(sendLimit)) != 0) return fail(errno);
     return fd;
 }
 
+[[noreturn]] void FailConnect(const std::string& where, const std::string& reason) {
+    throw TConnectError("Verbindung zu " + where + " nicht möglich: " + reason);
+}
+
 }  // namespace
+
+int ConnectToFirst(const addrinfo* addresses, Clock::time_point deadline, const std::string& where) {
+    int error = EADDRNOTAVAIL;
+    for (const addrinfo* a = addresses; a; a = a->ai_next) {
+        const int fd = ConnectOne(*a, deadline, &error);
+        if (fd >= 0) return fd;
+        if (Clock::now() >= deadline) break;
+    }
+    FailConnect(where, SystemReason(error));
+}
 
 TTcpStream::TTcpStream(std::string host, std::uint16_t port, int connectTimeoutMs)
     : host_(std::move(host)), port_(port), connectTimeoutMs_(connectTimeoutMs), buffer_(ChunkSize) {}
@@ -73,6 +100,8 @@ TTcpStream::TTcpStream(std::string host, std::uint16_t port, int connectTimeoutM
 TTcpStream::~TTcpStream() { Close(); }
 
 void TTcpStream::Connect() {
+    const Clock::time_point deadline =
+        connectTimeoutMs_ < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
     const bool bracketed = !host_.empty() && host_[0] == '[';
     std::string name = host_;
     if (bracketed) {
@@ -85,21 +114,12 @@ void TTcpStream::Connect() {
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port_);
     const std::string where = host_ + ":" + service;
-    if (const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0) {
-        throw TConnectError("Verbindung zu " + where + " nicht möglich: " + gai_strerror(rc));
-    }
+    if (const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0)
+        FailConnect(where, rc == EAI_SYSTEM ? SystemReason(errno) : gai_strerror(rc));
     std::unique_ptr<addrinfo, AddressListDeleter> addresses(found);
-    int error = 0;
-    for (const addrinfo* a = found; a; a = a->ai_next) {
-        const int fd = ConnectOne(*a, connectTimeoutMs_, &error);
-        if (fd >= 0) {
-            socket_ = fd;
-            connected_ = true;
-            begin_ = end_ = 0;
-            return;
-        }
-    }
-    throw TConnectError("Verbindung zu " + where + " nicht möglich: " + SystemReason(error));
+    socket_ = ConnectToFirst(found, deadline, where);
+    connected_ = true;
+    begin_ = end_ = 0;
 }
 
 bool TTcpStream::Connected() const { return connected_; }
