@@ -43,9 +43,9 @@ bool ReadOverwolf(std::string_view line, std::string_view key) { return Overwolf
 bool OverwolfOf(const std::string& badges) {
     std::size_t pos = 0;
     while (pos <= badges.size()) {
-        std::size_t colon = badges.find(':', pos);
-        if (colon == std::string::npos) colon = badges.size();
-        const std::string_view entry = std::string_view(badges).substr(pos, colon - pos);
+        std::size_t end = badges.find_first_of(": ", pos);
+        if (end == std::string::npos) end = badges.size();
+        const std::string_view entry = std::string_view(badges).substr(pos, end - pos);
         const std::size_t eq = entry.find('=');
         const std::string_view name = entry.substr(0, eq);
         constexpr std::string_view Overwolf = "overwolf";
@@ -53,7 +53,7 @@ bool OverwolfOf(const std::string& badges) {
         for (std::size_t i = 0; isOverwolf && i < name.size(); ++i)
             isOverwolf = std::tolower(static_cast<unsigned char>(name[i])) == Overwolf[i];
         if (isOverwolf && eq != std::string_view::npos) return ParseInt64(entry.substr(eq + 1)) == 1;
-        pos = colon + 1;
+        pos = end + 1;
     }
     return false;
 }

@@ -21,7 +21,7 @@ enum class TReading {
     Default,       // text, number, unsigned, real, flag, low byte, low 32 or 16 bits, by type
     ShortText,     // text cut to its first maxChars characters
     ServerGroups,  // comma-separated 32-bit ids
-    Overwolf,      // the "overwolf" entry of a badges value is 1
+    Overwolf,      // the "overwolf" entry of a badges value (entries split at ":" or " ") is 1
 };
 
 // Which options of the command make a list field filled: every bit of whenSet must be asked

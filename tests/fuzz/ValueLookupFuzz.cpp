@@ -108,7 +108,8 @@ std::optional<std::vector<std::int64_t>> RefServerGroups(std::string_view line, 
 }
 
 bool RefOverwolf(std::string_view line, std::string_view key) {
-    const std::string badges = RefText(line, key);
+    std::string badges = RefText(line, key);
+    std::replace(badges.begin(), badges.end(), ' ', ':');  // a blank separates entries as ":" does
     for (const std::string_view entry : fuzzref::Split(badges, ':', true)) {
         const std::size_t eq = entry.find('=');
         if (eq == std::string_view::npos) continue;

@@ -437,6 +437,11 @@ TEST_F(ClientCommands, ClientListReadsServerGroupsCountriesAndBadges) {
         {"client_badges=overwolf=2:badges=", {}, "", false},
         {"client_badges=noverwolf=1", {}, "", false},
         {"client_badges=overwolf", {}, "", false},
+        // A blank separates entries as ":" does (escaped as \s in the row).
+        {"client_badges=overwolf=1\\sbadges=x", {}, "", true},
+        {"client_badges=badges=x\\sOverWolf=1:badges=y", {}, "", true},
+        {"client_badges=overwolf=0\\soverwolf=1", {}, "", false},
+        {"client_badges=overwolf=1\\s", {}, "", true},
     };
     std::string rows;
     TClientListResponse expected;
