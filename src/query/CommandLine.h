@@ -72,13 +72,10 @@ public:
 
     static std::string ValueText(const std::string& value) { return value; }
     static std::string ValueText(bool value) { return value ? "1" : "0"; }
+    // bool takes the overload above, never this one.
     template <std::integral T>
     static std::string ValueText(T value) {
-        if constexpr (std::same_as<T, bool>) {
-            return value ? "1" : "0";
-        } else {
-            return std::to_string(value);
-        }
+        return std::to_string(value);
     }
 
 private:

@@ -35,7 +35,6 @@ public:
     // Drops the reply in progress but keeps an unfinished line that begins like a notification:
     // the rest of that notification is still on its way.
     void DropStaleReply();
-    bool HasPartial() const { return !reply_.empty(); }
 
     // Called with every complete line (its LF CR included) as it ends, before it is framed.
     std::function<void(std::string_view line)> OnLine;

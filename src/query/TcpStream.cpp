@@ -157,11 +157,6 @@ std::string_view TTcpStream::Read(int timeoutMs) {
     return bytes;
 }
 
-int TTcpStream::ReadByte(int timeoutMs) {
-    if (begin_ == end_ && !FillBuffer(timeoutMs)) return -1;
-    return static_cast<unsigned char>(buffer_[begin_++]);
-}
-
 void TTcpStream::Write(std::string_view bytes) {
     const int fd = socket_;
     if (fd < 0 || !connected_) FailConnection("nicht verbunden");

@@ -35,10 +35,6 @@ public:
     void Shutdown() override;
     void Close() override;
 
-    // One byte for callers that want them singly; taken from the same buffer as Read.
-    // Returns -1 when the time ran out.
-    int ReadByte(int timeoutMs);
-
 private:
     bool FillBuffer(int timeoutMs);
     [[noreturn]] void FailConnection(const std::string& reason);

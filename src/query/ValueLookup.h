@@ -29,10 +29,6 @@ std::int64_t ReadNumber(std::string_view line, std::string_view key);
 std::int64_t ReadUnsigned(std::string_view line, std::string_view key);
 // -1.0 when absent; -2.0 when the first pair whose key starts with `key` is not "key=...".
 double ReadReal(std::string_view line, std::string_view key);
-inline bool ReadFlag(std::string_view line, std::string_view key) { return ReadNumber(line, key) == 1; }
-inline std::uint8_t ReadByte(std::string_view line, std::string_view key) {
-    return static_cast<std::uint8_t>(ReadNumber(line, key) & 0xFF);
-}
 
 // Reads a whole signed 64-bit decimal (optional sign, digits only).
 std::optional<std::int64_t> ParseInt64(std::string_view text);

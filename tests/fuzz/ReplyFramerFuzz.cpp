@@ -4,7 +4,8 @@
 // and once dropping the reply in progress after each piece that begins with byte 0 (ClearPartial)
 // or 1 (DropStaleReply), as the clients do before a new command.
 //  - the items and the lines reported to OnLine are exactly those of a reference that applies the
-//    framing rules byte by byte to the whole stream, wherever the stream is split; HasPartial agrees;
+//    framing rules byte by byte to the whole stream, wherever the stream is split; a final reply
+//    line fed after the stream shows that both hold the same reply in progress;
 //  - the size limit raises TReplyTooLargeError (and nothing else) exactly in the piece where the
 //    reply in progress outgrows it, drops that reply, and framing goes on with the next piece;
 //  - without notifications taken out, the replies put together are the stream so far, up to what
@@ -54,7 +55,6 @@ public:
         if (c == '\r' && reply_.size() - lineStart_ >= 2 && reply_[reply_.size() - 2] == '\n') EndLine();
         return true;
     }
-    bool HasPartial() const { return !reply_.empty(); }
     void Clear() {
         reply_.clear();
         lineStart_ = 0;
@@ -168,7 +168,6 @@ void Run(std::string_view stream, bool takeOut, std::size_t limit, const std::fu
             FUZZ_REQUIRE(fits);
         } catch (const quorin::TReplyTooLargeError&) {
             FUZZ_REQUIRE(!fits);
-            FUZZ_REQUIRE(!framer.HasPartial());
             overflowed = true;
         }
         if (drops && piece[0] == '\0') {
@@ -193,13 +192,29 @@ void Run(std::string_view stream, bool takeOut, std::size_t limit, const std::fu
         }
         FUZZ_REQUIRE(items.size() == reference.items.size());
         FUZZ_REQUIRE(lines.size() == reference.lines.size());
-        FUZZ_REQUIRE(framer.HasPartial() == reference.HasPartial());
-        if (!takeOut && !overflowed) {
-            FUZZ_REQUIRE(stream.substr(0, replies.size()) == replies);
-            FUZZ_REQUIRE(framer.HasPartial() == (replies.size() < pos));
-        }
+        if (!takeOut && !overflowed) FUZZ_REQUIRE(stream.substr(0, replies.size()) == replies);
     }
     FUZZ_REQUIRE(lines == reference.lines);
+
+    // A line end and an error line end whatever reply is in progress (an empty one included), so
+    // the reply that comes out shows what each side still held; a dropped reply leaves nothing.
+    constexpr std::string_view Finish = "\n\rerror id=0 msg=ok\n\r";
+    bool fits = true;
+    for (std::size_t i = 0; fits && i < Finish.size(); ++i) fits = reference.Push(Finish[i]);
+    try {
+        framer.Feed(Finish);
+        FUZZ_REQUIRE(fits);
+    } catch (const quorin::TReplyTooLargeError&) {
+        FUZZ_REQUIRE(!fits);
+    }
+    std::size_t taken = items.size();
+    while (framer.HasItem()) {
+        const TReplyFramer::TItem item = framer.TakeItem();
+        FUZZ_REQUIRE(taken < reference.items.size());
+        FUZZ_REQUIRE(item.kind == reference.items[taken].first && item.bytes == reference.items[taken].second);
+        ++taken;
+    }
+    FUZZ_REQUIRE(taken == reference.items.size());
 }
 
 }  // namespace

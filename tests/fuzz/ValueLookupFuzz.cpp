@@ -3,12 +3,12 @@
 // the line's own pairs (up to eight) are looked up in the whole line and in each of its rows.
 //  - FindValue finds the first blank-separated token "<key>=...", as a view into the line, and
 //    TLineIndex::Find answers the same, also when one index is reset from row to row;
-//  - ReadText, ReadNumber, ReadFlag, ReadByte, ReadUnsigned, ReadReal, ReadServerGroups and
-//    ReadOverwolf match plain references, including their documented results for absent and
-//    unusable values; ReadReal and ReadServerGroups raise nothing but TConvertError;
+//  - ReadText, ReadNumber, ReadUnsigned, ReadReal, ReadServerGroups and ReadOverwolf match plain
+//    references, including their documented results for absent and unusable values; ReadReal and
+//    ReadServerGroups raise nothing but TConvertError;
 //  - CutToCharacters keeps a prefix of at most n characters and never cuts inside a character;
-//  - ReadFields and ReadRows fill every field type as the getters read it, and leave alone the
-//    arrays the options do not fill;
+//  - ReadFields and ReadRows fill every field type as the getters read it (a flag is the number 1,
+//    narrow fields keep the number's low bits), and leave alone the arrays the options do not fill;
 //  - SplitRowViews and SplitReplyLines split as the references do; rows are views into the line;
 //    SplitReplyLinesInPlace gives the same lines as SplitReplyLines.
 #include <algorithm>
@@ -161,9 +161,9 @@ void CheckRecord(std::string_view line, const std::string& key, const TRecord& r
     const std::int64_t number = quorin::ReadNumber(line, key);
     FUZZ_REQUIRE(r.number == number);
     FUZZ_REQUIRE(r.unsignedNumber == static_cast<std::uint64_t>(quorin::ReadUnsigned(line, key)));
-    FUZZ_REQUIRE(r.flag == quorin::ReadFlag(line, key));
+    FUZZ_REQUIRE(r.flag == (number == 1));
     FUZZ_REQUIRE(r.overwolf == quorin::ReadOverwolf(line, key));
-    FUZZ_REQUIRE(r.byte == quorin::ReadByte(line, key));
+    FUZZ_REQUIRE(r.byte == static_cast<std::uint8_t>(number & 0xFF));
     FUZZ_REQUIRE(r.low32 == static_cast<std::int32_t>(static_cast<std::uint32_t>(number)));
     FUZZ_REQUIRE(r.low16 == static_cast<std::uint16_t>(number));
 }
@@ -236,8 +236,6 @@ void CheckGetters(std::string_view line, const std::string& key, const quorin::T
     FUZZ_REQUIRE(text == RefText(line, key));
     const std::int64_t number = quorin::ReadNumber(line, key);
     FUZZ_REQUIRE(number == RefNumber(line, key));
-    FUZZ_REQUIRE(quorin::ReadFlag(line, key) == (number == 1));
-    FUZZ_REQUIRE(quorin::ReadByte(line, key) == static_cast<std::uint8_t>(number & 0xFF));
     FUZZ_REQUIRE(quorin::ReadUnsigned(line, key) == RefUnsigned(line, key));
 
     const auto real = Converted([&] { return quorin::ReadReal(line, key); });

@@ -48,12 +48,6 @@ TEST(ValueLookup, TextUnsignedAndReal) {
     EXPECT_EQ(ReadReal("a=1", "ping"), -1.0);
     EXPECT_EQ(ReadReal("ping a=1", "ping"), -2.0);
     EXPECT_THROW(ReadReal("ping=1.5x", "ping"), TConvertError);
-
-    EXPECT_EQ(ReadByte("x=1", "type"), 255);  // absent: the low byte of -1
-    EXPECT_EQ(ReadByte("type=300", "type"), 44);
-    EXPECT_FALSE(ReadFlag("x=1", "f"));
-    EXPECT_FALSE(ReadFlag("f=2", "f"));
-    EXPECT_TRUE(ReadFlag("f=1", "f"));
 }
 
 TEST(ValueLookup, SplitsRows) {
