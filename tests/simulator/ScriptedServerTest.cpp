@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,10 @@ TEST(ScriptedServer, SendsTheGreetingOnIPv4AndIPv6) {
     ScriptedServer server(address);
     TestClient client(server.Port(), address);
     EXPECT_EQ(client.ReadExactly(kGreetingBytes.size()), kGreetingBytes);
-    // Nothing else follows until a line is answered.
-    EXPECT_EQ(client.ReadExactly(1, 100ms), "");
+    // Nothing else comes before the answer to the first line.
+    server.Expect(Reply(Line("error id=0 msg=ok")));
+    client.Send("whoami\n\r");
+    EXPECT_EQ(client.ReadUntil("\n\r"), "error id=0 msg=ok\n\r");
   }
 }
 
@@ -42,7 +43,8 @@ TEST(ScriptedServer, RecordsLinesWhateverTheLineEndAndHowTheBytesArrive) {
   for (const std::string& bytes : writes) {
     client.Send(bytes);
     all += bytes;
-    std::this_thread::sleep_for(5ms);
+    // Taken in before the next write goes out, so that each write is a read of its own.
+    ASSERT_TRUE(server.WaitForBytes(all.size(), 5s)) << "the server did not receive " << bytes;
   }
   ASSERT_TRUE(server.WaitForLines(6, 5s));
   EXPECT_EQ(server.Lines(),
@@ -84,7 +86,10 @@ TEST(ScriptedServer, SilentLineWaitsForALaterExpectation) {
   TestClient client(server.Port());
   client.Send("whoami\n\r");
   ASSERT_TRUE(server.WaitForLines(1, 5s));
-  EXPECT_EQ(client.ReadExactly(1, 100ms), "");
+  // Pushed bytes go out at once and find nothing written before them; the answer comes only
+  // with the expectation.
+  server.Push(Line("notifyserveredited"));
+  EXPECT_EQ(client.ReadUntil("\n\r"), "notifyserveredited\n\r");
   server.Expect(Reply(Line("error id=0 msg=ok")));
   EXPECT_EQ(client.ReadUntil("\n\r"), "error id=0 msg=ok\n\r");
 

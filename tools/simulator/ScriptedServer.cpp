@@ -74,6 +74,11 @@ bool ScriptedServer::WaitForLines(std::size_t count, std::chrono::milliseconds l
   return changed_.wait_for(lock, limit, [&] { return lines_.size() >= count; });
 }
 
+bool ScriptedServer::WaitForBytes(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return raw_.size() >= count; });
+}
+
 bool ScriptedServer::WaitForConnections(std::size_t count, std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return accepted_ >= count; });

@@ -46,6 +46,8 @@ class ScriptedServer {
   std::size_t ConnectionsAccepted() const;
 
   bool WaitForLines(std::size_t count, std::chrono::milliseconds limit) const;
+  // True once at least `count` bytes have been received (over all connections).
+  bool WaitForBytes(std::size_t count, std::chrono::milliseconds limit) const;
   bool WaitForConnections(std::size_t count, std::chrono::milliseconds limit) const;
   // True once at least one connection was accepted and every accepted one has ended.
   bool WaitForDisconnect(std::chrono::milliseconds limit) const;
