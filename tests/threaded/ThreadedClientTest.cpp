@@ -10,18 +10,31 @@ namespace {
 
 using namespace quorin::testing;
 using Clock = std::chrono::steady_clock;
+using sim::Silence;
 
 struct TNotification {
     std::string name, text;
     bool operator==(const TNotification&) const = default;
 };
 
+// Pushes `bytes` and a notification behind them, and waits (up to 10 s) until the reader has
+// delivered that notification: by then it has taken in `bytes`. Leaves OnNotify unset.
+bool PushAndAwaitReader(sim::ScriptedServer& server, TThreadedQuorinTS3& client, const std::string& bytes) {
+    bool seen = false;
+    client.OnNotify = [&](const std::string& name, const std::string&) { seen = seen || name == "notifyreaderpassed"; };
+    server.Push(bytes + Line("notifyreaderpassed"));
+    const auto until = Clock::now() + 10s;
+    while (!seen && Clock::now() < until) CheckSynchronize(50);
+    client.OnNotify = nullptr;
+    return seen;
+}
+
 class ThreadedClient : public TClientFixture<TFastClient> {
 protected:
     void SetUp() override {
         TClientFixture::SetUp();
-        // Let the reader take in the greeting, so that the first command discards it.
-        std::this_thread::sleep_for(50ms);
+        // The reader takes in the greeting before the first command, which then discards it.
+        ASSERT_TRUE(PushAndAwaitReader(server, *client, "")) << "the reader did not read the greeting";
         client->SetReadTimeout(2000);
     }
     // Drains the main-thread queue into `received`.
@@ -47,45 +60,49 @@ TEST_F(ThreadedClient, RepliesFollowOneAnotherAndLeaveTheGreetingBehind) {
 
 TEST_F(ThreadedClient, SilenceBeyondTheLimitTimesOutAndSlowBytesDoNot) {
     client->SetReadTimeout(150);
-    server.Expect(Script().Pause(400ms).Send(Line(OkLine)));  // answered, but too late
+    server.Expect(Silence());
     const auto start = Clock::now();
     EXPECT_THROW(client->SendCommand("silent", true, true), TTimeoutError);
     const auto waited = Clock::now() - start;
     EXPECT_GE(waited, 150ms - 20ms);  // silence is counted in whole polls
-    EXPECT_LT(waited, 1000ms);
+    EXPECT_LT(waited, 2s);            // the limit, not the default of 5 s
 
-    std::this_thread::sleep_for(350ms);  // the late answer arrives and is dropped
+    // The answer comes after all, while no command runs, and is dropped.
+    ASSERT_TRUE(PushAndAwaitReader(server, *client, Line("late=1") + Line(OkLine)));
     // 600 ms in all, but never more than 40 ms without a byte.
+    client->SetReadTimeout(300);
     Sent([&] { client->SendCommand("slow", true, true); },
          Script().Trickle(Line("x=1") + Line(OkLine), 1, 25ms));
-    EXPECT_EQ(client->LastDataLine(), "x=1");
+    EXPECT_EQ(client->ReplyLines, (std::vector<std::string>{"x=1", OkLine}));
 }
 
 TEST_F(ThreadedClient, ZeroTimeOutRaisesAtTheFirstSilentPollAndANegativeOneNever) {
     client->SetReadTimeout(0);
-    server.Expect(Script().Pause(300ms).Send(Line(OkLine)));
+    server.Expect(Silence());
     const auto start = Clock::now();
     EXPECT_THROW(client->SendCommand("a", true, true), TTimeoutError);
-    EXPECT_LT(Clock::now() - start, 250ms);
+    EXPECT_LT(Clock::now() - start, 1s);  // one poll of 20 ms, not the default of 5 s
 
+    // The late reply of "a" comes after "b" went out, and "b"'s after a silence of 15 polls.
     client->SetReadTimeout(-1);
-    Sent([&] { client->SendCommand("b", true, true); }, Script().Pause(300ms).Send(Line("b=1") + Line(OkLine)));
-    EXPECT_EQ(client->LastDataLine(), "b=1");  // the late reply of "a" was dropped
+    Sent([&] { client->SendCommand("b", true, true); },
+         Script().Send(Line("a=1") + Line(OkLine)).Pause(300ms).Send(Line("b=1") + Line(OkLine)));
+    EXPECT_EQ(client->LastDataLine(), "b=1");
 }
 
 TEST_F(ThreadedClient, LateReplyNeverAnswersALaterCommandAlreadyOnTheWire) {
     client->SetReadTimeout(60);
-    server.Expect(Script().Pause(250ms).Send(Line("late=1") + Line(OkLine)));
+    server.Expect(Silence());
     EXPECT_THROW(client->SendCommand("first", true, true), TTimeoutError);
     client->SetReadTimeout(2000);
-    // "second" goes out while the reply of "first" is still to come; the server answers in order.
-    Sent([&] { client->SendCommand("second", true, true); }, ReplyLines({"mine=2", OkLine}));
-    EXPECT_EQ(client->LastDataLine(), "mine=2");
+    // The reply of "first" comes only once "second" is on the wire, right before its own.
+    Sent([&] { client->SendCommand("second", true, true); },
+         Reply(Line("late=1") + Line(OkLine) + Line("mine=2") + Line(OkLine)));
+    EXPECT_EQ(client->ReplyLines, (std::vector<std::string>{"mine=2", OkLine}));
 }
 
 TEST_F(ThreadedClient, UnrequestedErrorLineIsDroppedWithoutStoppingTheReader) {
-    server.Push(Line("error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned"));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(PushAndAwaitReader(server, *client, Line("error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned")));
     Sent([&] { client->SendCommand("whoami", true, true); }, ReplyLines({"client_id=4", OkLine}));
     EXPECT_EQ(client->LastDataLine(), "client_id=4");
 }
@@ -236,13 +253,21 @@ TEST(ThreadedClientFailures, QueuedDeliveryNeverRunsAgainstADestroyedClient) {
     EXPECT_TRUE(names.empty());
 }
 
+// A threaded client whose reader polls every 10 s.
+class TSlowPollClient : public TThreadedQuorinTS3 {
+public:
+    explicit TSlowPollClient(std::uint16_t port)
+        : TThreadedQuorinTS3(std::make_unique<TTcpStream>("127.0.0.1", port), false, 10000) {}
+};
+
 TEST(ThreadedClientFailures, DestructionDoesNotWaitForTheReadersPoll) {
     sim::ScriptedServer server;
-    auto client = std::make_unique<TThreadedQuorinTS3>("127.0.0.1", server.Port(), false);
-    std::this_thread::sleep_for(50ms);
+    auto client = std::make_unique<TSlowPollClient>(server.Port());
+    // Once it has delivered a notification the reader goes back into its poll.
+    ASSERT_TRUE(PushAndAwaitReader(server, *client, ""));
     const auto start = Clock::now();
     client.reset();
-    EXPECT_LT(Clock::now() - start, 300ms);
+    EXPECT_LT(Clock::now() - start, 2s);
 }
 
 }  // namespace
