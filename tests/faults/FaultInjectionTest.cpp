@@ -3,14 +3,18 @@
 // library's own) within its time limit, leave no lock taken, and leave the client in a state in
 // which the next command either works or is refused at once. Leaks show in the ASan build.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../query/ClientFixture.h"
@@ -24,26 +28,85 @@ using Clock = std::chrono::steady_clock;
 using Lines = std::vector<std::string>;
 using sim::Silence;
 
-// The base client under test. Its only lock is the one SendCommand takes.
+std::chrono::milliseconds Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d); }
+
+// The socket of this process whose peer is `port`: the client end of a loopback connection to a
+// server of this process.
+int SocketConnectedTo(std::uint16_t port) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
+        const in_port_t wire = peer.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port
+                                                         : reinterpret_cast<sockaddr_in*>(&peer)->sin_port;
+        if (ntohs(wire) == port) return fd;
+    }
+    return -1;
+}
+
+// The base client under test. Its only lock is the one SendCommand takes. It reads the socket
+// only while a command runs; the test looks at the socket itself to learn what has arrived.
 class TBaseClient : public TQuorinTS3 {
 public:
     static constexpr bool Threaded = false;
-    using TQuorinTS3::TQuorinTS3;
+    TBaseClient(const std::string& host, std::uint16_t port, bool log)
+        : TQuorinTS3(host, port, log), socket_(SocketConnectedTo(port)) {}
     bool LockFree() {
         if (!Busy.try_lock()) return false;
         Busy.unlock();
         return true;
     }
     void Release() {}
+    // Whether the end of the connection (FIN or RST) reached the socket within the limit.
+    bool WaitForConnectionEnd(std::chrono::milliseconds limit) const { return Await(POLLRDHUP, limit); }
+    // Whether bytes not yet read lie in the socket within the limit.
+    bool WaitForUnreadBytes(std::chrono::milliseconds limit) const { return Await(POLLIN, limit); }
+
+private:
+    bool Await(short events, std::chrono::milliseconds limit) const {
+        if (socket_ < 0) return false;
+        const auto until = Clock::now() + limit;
+        for (;;) {
+            const auto left = Ms(until - Clock::now());
+            if (left.count() <= 0) return false;
+            pollfd entry{socket_, events, 0};
+            const int ready = poll(&entry, 1, static_cast<int>(left.count()));
+            if (ready > 0) return true;
+            if (ready == 0 || errno != EINTR) return false;
+        }
+    }
+    int socket_;
 };
 
 // The threaded client under test, polling every 20 ms.
 class TThreadedClient : public TFastClient {
 public:
     static constexpr bool Threaded = true;
-    using TFastClient::TFastClient;
+    TThreadedClient(const std::string& host, std::uint16_t port, bool log) : TFastClient(host, port, log) {
+        // Shared with the handler, which the reader may still run while this object is destroyed.
+        OnDisconnected = [end = end_] {
+            {
+                const std::lock_guard lock(end->mutex);
+                end->seen = true;
+            }
+            end->changed.notify_all();
+        };
+    }
     bool LockFree() const { return !HoldsReply(); }
     void Release() { ReleaseResponseLock(); }
+    // Whether the reader has met the end of the connection within the limit.
+    bool WaitForConnectionEnd(std::chrono::milliseconds limit) {
+        std::unique_lock lock(end_->mutex);
+        return end_->changed.wait_for(lock, limit, [this] { return end_->seen; });
+    }
+
+private:
+    struct TEndSeen {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool seen = false;
+    };
+    std::shared_ptr<TEndSeen> end_ = std::make_shared<TEndSeen>();
 };
 
 // How one command ended.
@@ -81,8 +144,6 @@ TResult Attempt(Client& client, const std::string& command) {
     result.took = Clock::now() - start;
     return result;
 }
-
-std::chrono::milliseconds Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d); }
 
 // Connects a client to the server and runs one command, so that the greeting is behind it.
 template <class Client>
@@ -229,8 +290,7 @@ TYPED_TEST(Faults, ConnectionClosedWhileIdleRefusesTheNextCommandAtOnce) {
         // Answered in full, then the server goes away, as after "quit" or a flood ban.
         server.Expect(reset ? Script().Send(Line(OkLine)).Pause(20ms).Reset() : Script().Send(Line(OkLine)).Close());
         EXPECT_EQ(Attempt(*client, "use sid=1").lines, Lines{OkLine});
-        ASSERT_TRUE(server.WaitForDisconnects(1, 2s));
-        std::this_thread::sleep_for(50ms);  // the end of the stream has reached the client
+        ASSERT_TRUE(client->WaitForConnectionEnd(10s)) << "the end of the connection did not reach the client";
         // The base client learns of the end when it looks at the socket before sending, the
         // threaded client's reader as it happens: nothing is sent.
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -372,7 +432,13 @@ TYPED_TEST(Faults, NotificationStormAroundAndInsideReplies) {
     const std::string idle = storm(300);
     const int idleEnd = sent;
     this->server.Push(idle);
-    std::this_thread::sleep_for(50ms);
+    if constexpr (TypeParam::Threaded) {
+        const auto until = Clock::now() + 10s;
+        while (static_cast<int>(delivered.size()) < idleEnd && Clock::now() < until) CheckSynchronize(50);
+        ASSERT_EQ(static_cast<int>(delivered.size()), idleEnd) << "the storm while idle was not delivered";
+    } else {
+        ASSERT_TRUE(client.WaitForUnreadBytes(10s)) << "the storm while idle did not arrive";
+    }
     // Before the data, between the data lines, before the error line and after it, the whole
     // written in pieces that cut lines (and line ends) anywhere.
     const std::string before = storm(200);
@@ -425,8 +491,19 @@ TYPED_TEST(Faults, ErrorLineNobodyAskedForIsDropped) {
     // While idle: both clients drop it before the next command goes out (the base client reads
     // it only then). An error line that arrives after a command went out cannot be told apart
     // from that command's reply.
-    this->server.Push(banned);
-    std::this_thread::sleep_for(100ms);
+    if constexpr (TypeParam::Threaded) {
+        // The reader has taken it in once it has delivered the notification behind it.
+        bool passed = false;
+        client.OnNotify = [&](const std::string&, const std::string&) { passed = true; };
+        this->server.Push(banned + Line("notifyserveredited"));
+        const auto until = Clock::now() + 10s;
+        while (!passed && Clock::now() < until) CheckSynchronize(50);
+        client.OnNotify = nullptr;
+        ASSERT_TRUE(passed) << "the reader did not take in the error line";
+    } else {
+        this->server.Push(banned);
+        ASSERT_TRUE(client.WaitForUnreadBytes(10s)) << "the error line did not arrive";
+    }
     int seq = 0;
     auto expectOwnReplies = [&](int count) {
         for (int i = 0; i < count; ++i) {
@@ -464,7 +541,7 @@ TYPED_TEST(Faults, ConnectFailuresNameHostPortAndReason) {
     const std::vector<TCase> cases = {
         {"127.0.0.1", freePort, "Connection refused"},
         {"[::1]", freePort, "Connection refused"},
-        {"no-such-host.invalid", 10011, ""},
+        {"bad..name", 10011, ""},  // refused by the resolver without a query
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.host);

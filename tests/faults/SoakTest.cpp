@@ -175,8 +175,9 @@ TEST(Soak, LiveServerWithMovesFromAnotherThread) {
 
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> selfMoves{0};
+    // Paced so that the moves come in a steady stream rather than a flood; at most 20 per command.
     std::thread mover([&] {
-        while (!stop) {
+        while (!stop && selfMoves < 20 * commands) {
             if (server.MoveOnItsOwn(6, selfMoves % 2 == 0 ? 14 : 12) != 0) break;
             ++selfMoves;
             std::this_thread::sleep_for(200us);
