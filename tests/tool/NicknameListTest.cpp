@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -48,15 +47,14 @@ TEST(NicknameList, MissingFileRaisesWithItsPath) {
     }
 }
 
-TEST(NicknameList, MatchesTenThousandAgainstTenThousandQuickly) {
+// Its speed is measured by the benchmark matching/TNicknameList.
+TEST(NicknameList, MatchesTenThousandAgainstTenThousand) {
     std::vector<std::string> names;
     for (int i = 0; i < 10000; ++i) names.push_back("Spieler Ñame " + std::to_string(i));
-    const auto start = std::chrono::steady_clock::now();
     const TNicknameList list(names);
     int found = 0;
     for (int i = 0; i < 10000; ++i) found += list.Contains("SPIELER ñAME " + std::to_string(i * 2));
     EXPECT_EQ(found, 5000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 }  // namespace
