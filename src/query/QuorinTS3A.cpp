@@ -122,7 +122,11 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         while (Framer.HasItem()) Framer.TakeItem();
     }
     Connection->Write(bytes);
-    if (!waitForReply) return;
+    if (!waitForReply) {
+        // The server answers every non-empty line; nobody waits for this reply, so it is dropped.
+        if (appendLineEnd && !command.empty()) ++OwedReplies;
+        return;
+    }
     const TWaitCursorScope cursor(SetScreenCursor, WaitCursor);
     WaitForReply();
 }

@@ -394,7 +394,8 @@ protected:
     std::unique_ptr<TTrafficLog> LogStream;
     TReplyFramer Framer{false};
     std::mutex Busy;
-    // Replies of timed-out commands still to come; each is dropped when it completes.
+    // Replies still to come of commands that timed out or were sent without waiting; each is
+    // dropped when it completes.
     std::size_t OwedReplies = 0;
 
 private:

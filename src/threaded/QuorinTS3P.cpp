@@ -70,33 +70,43 @@ void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForRep
     }
     TimedOut = false;
     Wake = TWake::None;
+    // Held before the command counts as sent: the reader may publish a reply or a time-out from
+    // then on, and its give-back must find the signal taken, or the wake-up would be lost.
+    if (!ReplySignal.Acquire()) {
+        CommandLock.Release();
+        throw NotConnected(command);
+    }
+    const bool owesReply = appendLineEnd && !command.empty();
     {
         const std::lock_guard lock(StateMutex);
         if (ReaderFailed) {
+            ReplySignal.Release();
             CommandLock.Release();
             RequireUsable(command);
             throw NotConnected(command);
         }
-        Awaiting = waitForReply;
-        ++CommandsSent;
         if (Owed == 0) {
             // Nothing still belongs to an earlier command: what was received since is stale,
             // but for a notification cut in two by the reads.
             const std::lock_guard framer(FramerMutex);
             NotifyFramer.DropStaleReply();
         }
+        Awaiting = waitForReply;
+        // The server answers every non-empty line; the reply of one nobody waits for is dropped.
+        if (!waitForReply && owesReply) ++Owed;
+        ++CommandsSent;
     }
-    WaitElapsed = 0;
+    WaitElapsed = waitForReply ? 0 : -1;
+    CommandCounted();
     LogTraffic(bytes);
-    ReplySignal.Acquire();
     try {
         Connection->Write(bytes);
     } catch (...) {
-        EndUnansweredSend();
+        EndUnansweredSend(waitForReply);
         throw;
     }
     if (!waitForReply) {
-        EndUnansweredSend();
+        EndUnansweredSend(false);
         return;
     }
     const TWaitCursorScope cursor(SetScreenCursor, WaitCursor);
@@ -121,14 +131,27 @@ void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForRep
     }
 }
 
-void TThreadedQuorinTS3::EndUnansweredSend() {
+void TThreadedQuorinTS3::EndUnansweredSend(bool awaited) {
+    bool claimed;
     {
         const std::lock_guard lock(StateMutex);
+        // The reader claims an awaited command by clearing Awaiting; it then publishes a reply or
+        // a time-out and gives the signal and the command lock back itself.
+        claimed = awaited && !Awaiting;
         Awaiting = false;
     }
-    ReplySignal.Release();
-    CommandLock.Release();
     WaitElapsed = -1;
+    if (!claimed) {
+        ReplySignal.Release();
+        CommandLock.Release();
+        return;
+    }
+    const bool woken = ReplySignal.Acquire();
+    ReplySignal.Release();
+    if (woken && (Wake == TWake::Reply || Wake == TWake::TimedOut)) {
+        ReplyHeld = true;
+        ReleaseResponseLock();
+    }
 }
 
 void TThreadedQuorinTS3::CheckError(TError& error) {

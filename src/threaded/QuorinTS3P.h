@@ -18,10 +18,14 @@ namespace quorin {
 // pairs, still escaped as on the wire.
 using TTS3NotifyEvent = std::function<void(const std::string& eventName, const std::string& eventText)>;
 
-// A handler field that the reader thread may test and call while the user sets it.
+// A handler field that the reader thread may test and call while the user sets it. Reads back
+// as a copy of its handler, so that a caller can save it and restore it later.
 template <class Handler>
 class TLockedHandler {
 public:
+    TLockedHandler() = default;
+    TLockedHandler(const TLockedHandler&) = delete;
+    TLockedHandler& operator=(const TLockedHandler& other) { return *this = other.Get(); }
     TLockedHandler& operator=(Handler handler) {
         const std::lock_guard lock(mutex_);
         handler_ = std::move(handler);
@@ -36,6 +40,7 @@ public:
         const std::lock_guard lock(mutex_);
         return handler_;
     }
+    operator Handler() const { return Get(); }
 
 private:
     mutable std::mutex mutex_;
@@ -73,6 +78,9 @@ protected:
     TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs);
 
     void FinishReply() override { ReleaseResponseLock(); }
+    // Called by the sender once the command counts as sent and before its bytes go out: from
+    // here on the reader may answer it. Lets tests put the reader's work exactly there.
+    virtual void CommandCounted() {}
     // Whether a published reply is still held (not yet given back to the reader).
     bool HoldsReply() const { return ReplyHeld; }
     // One round of the reader: read what arrived (or note the silence) and frame it. False ends
@@ -89,8 +97,9 @@ private:
     // The reader stops for good; a waiting sender is woken with `wake`.
     void HandleFailure(TWake wake, const std::string& reason);
     void Deliver(const std::string& notification);
-    // Ends a send that will not be answered: frees the locks the sender took.
-    void EndUnansweredSend();
+    // Ends a send whose reply nobody will wait for: frees the locks the sender took, or, when the
+    // reader has already answered an `awaited` command, waits for that and gives the reply back.
+    void EndUnansweredSend(bool awaited);
 
     TBinarySemaphore CommandLock;
     TBinarySemaphore ResponseLock;
@@ -107,6 +116,7 @@ private:
     // Guards Awaiting, Owed and UnusableReason, which the sender and the reader both change.
     std::mutex StateMutex;
     bool Awaiting = false;
+    // Replies still to come of commands that timed out or were sent without waiting.
     std::size_t Owed = 0;
     // Commands sent so far, counted before each goes out: bytes read before a command was counted
     // cannot be its reply.

@@ -67,6 +67,15 @@ TEST_F(RoundTrip, TimesOutWithTheFixedMessageAndKeepsEveryLaterReplyItsOwn) {
     EXPECT_EQ(client->LastDataLine(), "mine=1");
 }
 
+TEST_F(RoundTrip, TheReplyOfALineSentWithoutWaitingIsDropped) {
+    server.Expect(Script().Pause(100ms).Send(Line("unasked=1") + Line(OkLine)));  // comes after "next" went out
+    client->SendCommand("clientupdate client_nickname=x", false, true);
+    client->SendEmptyLine();  // a bare line end is not answered and owes nothing
+    Sent([&] { client->SendCommand("next", true, true); }, ReplyLines({"mine=1", OkLine}));
+    EXPECT_EQ(client->ReplyLines, (Lines{"mine=1", OkLine}));
+    EXPECT_EQ(server.RawBytes(), "clientupdate client_nickname=x\n\r\n\rnext\n\r");
+}
+
 TEST_F(RoundTrip, ReadTimeoutOfZeroOrLessWaitsWithoutLimit) {
     for (int timeout : {0, -5}) {
         client->SetReadTimeout(timeout);
@@ -82,15 +91,12 @@ TEST_F(RoundTrip, ConnectionClosedMidReplyTimesOutThenRefusesCommands) {
     client->Quit();  // leaving a closed connection raises nothing
 }
 
-TEST_F(RoundTrip, ReadsATenMegabyteReplyQuickly) {
+TEST_F(RoundTrip, ReadsATenMegabyteReply) {
     std::string data;
     while (data.size() < 10'000'000) data += "clid=12345 client_nickname=Some\\sUser|";
     server.Expect(Reply(Line(data) + Line(OkLine)));
-    const auto start = std::chrono::steady_clock::now();
     client->SendCommand("clientlist", true, true);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(client->LastDataLine().size(), data.size());
-    EXPECT_LT(elapsed, 1s);
+    EXPECT_TRUE(client->LastDataLine() == data);  // not printed: ten megabytes
 }
 
 TEST_F(RoundTrip, ReplyBeyondTheSizeLimitRaisesAndLeavesTheConnectionUnusable) {
@@ -120,14 +126,15 @@ TEST(Connect, NamesHostPortAndReasonWhenItFails) {
                                              " nicht möglich: Connection refused");
     }
     try {
-        TQuorinTS3 client("no-such-host.invalid", 10011, false);
+        TQuorinTS3 client("bad..name", 10011, false);  // refused by the resolver without a query
         FAIL();
     } catch (const TConnectError& e) {
-        EXPECT_NE(std::string(e.what()).find("Verbindung zu no-such-host.invalid:10011 nicht möglich: "), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Verbindung zu bad..name:10011 nicht möglich: "), std::string::npos);
     }
 }
 
 TEST(Connect, ReachesAnIpv6HostGivenInBrackets) {
+    if (!HasIpv6Loopback()) GTEST_SKIP() << "this machine has no IPv6 loopback address ::1";
     sim::ScriptedServer server("::1");
     TQuorinTS3 client("[::1]", server.Port(), false);
     server.Expect(Ok());

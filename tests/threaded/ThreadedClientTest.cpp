@@ -133,6 +133,20 @@ TEST_F(ThreadedClient, NotificationsWithoutHandlerOrWithAClearedOneAreDropped) {
     EXPECT_TRUE(received.empty());
 }
 
+TEST_F(ThreadedClient, AHandlerReadsBackSoThatItCanBeSavedAndRestored) {
+    ListenForNotifications();
+    const TTS3NotifyEvent saved = client->OnNotify;
+    const std::function<void()> noDisconnectHandler = client->OnDisconnected;
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(noDisconnectHandler);
+    ASSERT_TRUE(PushAndAwaitReader(server, *client, ""));  // borrows OnNotify and clears it
+    EXPECT_FALSE(client->OnNotify);
+    client->OnNotify = saved;
+    server.Push(Line("notifytextmessage msg=back"));
+    RunDeliveries();
+    EXPECT_EQ(received, (std::vector<TNotification>{{"notifytextmessage", "msg=back"}}));
+}
+
 TEST_F(ThreadedClient, UpperCaseErrorEndsNoReply) {
     Sent([&] { client->SendCommand("x", true, true); }, Reply(Line("ERROR id=0 msg=ok") + Line(OkLine)));
     EXPECT_EQ(client->ReplyLines, (std::vector<std::string>{"ERROR id=0 msg=ok", OkLine}));
