@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Errors.h"
+#include "Messages.h"
 
 namespace quorin {
 namespace {
@@ -200,7 +201,7 @@ double ParseDecimal(const std::string& text) {
     const std::string_view whole = std::string_view(text).substr(0, dot);
     const std::string_view fraction = std::string_view(text).substr(dot + 1);
     if (!IsDigits(fraction))
-        throw TConvertError("'" + text + "' ist kein gültiger Dezimalwert");
+        throw TConvertError(messages::Fill(messages::NotADecimal, {text}));
     std::string digits;  // the magnitude as "<whole>.<fraction>"
     if (IsInteger(whole)) {
         const std::string_view unsignedWhole =

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "Messages.h"
 #include "QuorinTS3A.h"
 
 namespace quorin {
@@ -39,8 +40,8 @@ void TCommandLine::AppendGroupValue(std::string_view key, const std::string& val
 void TCommandLine::RequireLength(std::string_view key, std::size_t length, std::string_view firstKey,
                                  std::size_t count) {
     if (length < count)
-        throw TArgumentError("Zu wenige Werte für \"" + std::string(key) + "\": " + std::to_string(length) +
-                             " statt " + std::to_string(count) + " wie \"" + std::string(firstKey) + "\"");
+        throw TArgumentError(messages::Fill(messages::TooFewValues,
+                                            {key, std::to_string(length), std::to_string(count), firstKey}));
 }
 
 }  // namespace quorin

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "FieldTable.h"
+#include "Messages.h"
 #include "QuorinTS3A.h"
 
 namespace quorin {
@@ -45,7 +46,7 @@ std::string TQuorinTS3::GuessPermName(std::int64_t id) {
 }
 
 bool TQuorinTS3::ReadErrorLine(TError& error) {
-    if (ReplyLines.empty()) throw TConnectionError("Es liegt noch keine Antwort des Servers vor");
+    if (ReplyLines.empty()) throw TConnectionError(messages::NoReplyYet);
     const std::string& line = ReplyLines.back();
     error.id = ReadNumber(line, "id");
     error.msg = ReadText(line, "msg");

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "Errors.h"
+#include "Messages.h"
 
 namespace quorin {
 
@@ -31,7 +32,7 @@ std::vector<std::int64_t> ServerGroupsOf(const std::string& text) {
         const std::string_view id = std::string_view(text).substr(pos, comma - pos);
         const auto number = ParseInt64(id);
         if (!number || *number < INT32_MIN || *number > INT32_MAX)
-            throw TConvertError("'" + std::string(id) + "' ist keine gültige Gruppen-ID");
+            throw TConvertError(messages::Fill(messages::NotAGroupId, {id}));
         groups.push_back(*number);
         pos = comma + 1;
     }

@@ -2,6 +2,22 @@
 
 namespace quorin::messages {
 
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string out;
+    out.reserve(text.size() + 64);
+    auto next = values.begin();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd') &&
+            next != values.end()) {
+            out += *next++;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 const char* const QueryFailed =
     "Die Abfrage konnte nicht ausgeführt werden.\r\n"
     "Befehlsname: %s\r\n"
@@ -27,5 +43,18 @@ const char* const FtInitRefused =
     "Status: %d\r\n"
     "Fehlertext: %s\r\n"
     "Dateigröße: %d Bytes";
+
+const char* const ReplyTooLarge = "Die Antwort des Servers ist größer als %d Bytes";
+const char* const NoReplyYet = "Es liegt noch keine Antwort des Servers vor";
+const char* const CommandHoldsLineBreak = "Der Befehl enthält einen Zeilenumbruch und wird nicht gesendet: %s";
+const char* const ConnectionUnusable = "Die Verbindung ist nicht mehr nutzbar (%s): der Befehl \"%s\" wurde nicht gesendet";
+const char* const NotConnected = "Keine Verbindung zum Server: der Befehl \"%s\" wurde nicht gesendet";
+const char* const ConnectFailed = "Verbindung zu %s nicht möglich: %s";
+const char* const ConnectionBroken = "Verbindung zu %s unterbrochen: %s";
+const char* const StreamNotConnected = "nicht verbunden";
+const char* const NotADecimal = "'%s' ist kein gültiger Dezimalwert";
+const char* const NotAGroupId = "'%s' ist keine gültige Gruppen-ID";
+const char* const TooFewValues = "Zu wenige Werte für \"%s\": %d statt %d wie \"%s\"";
+const char* const FileNotCreated = "Die Datei %s kann nicht erstellt werden: %s";
 
 }  // namespace quorin::messages

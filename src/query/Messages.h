@@ -1,7 +1,15 @@
 #pragma once
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
 // The library's message texts, kept apart from the code so that they can be translated.
 namespace quorin::messages {
+
+// Fills the placeholders of a message text in order: "%s" takes the next string, "%d" the next
+// number (already written in decimal).
+std::string Fill(std::string_view text, std::initializer_list<std::string_view> values);
 
 // Filled with: command, msg, id.
 extern const char* const QueryFailed;
@@ -10,5 +18,28 @@ extern const char* const QueryFailedPermission;
 extern const char* const ReplyTimedOut;
 // Filled with: status, msg, size.
 extern const char* const FtInitRefused;
+
+// Filled with: the size limit in bytes.
+extern const char* const ReplyTooLarge;
+extern const char* const NoReplyYet;
+// Filled with: the command up to its first line break.
+extern const char* const CommandHoldsLineBreak;
+// Filled with: why, the command's first word.
+extern const char* const ConnectionUnusable;
+// Filled with: the command's first word.
+extern const char* const NotConnected;
+// Filled with: host:port, the reason.
+extern const char* const ConnectFailed;
+// Filled with: host:port, the reason.
+extern const char* const ConnectionBroken;
+extern const char* const StreamNotConnected;
+// Filled with: the text.
+extern const char* const NotADecimal;
+// Filled with: the group id.
+extern const char* const NotAGroupId;
+// Filled with: key, number of its values, number expected, the key that set that number.
+extern const char* const TooFewValues;
+// Filled with: path, the reason.
+extern const char* const FileNotCreated;
 
 }  // namespace quorin::messages

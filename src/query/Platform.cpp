@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "Errors.h"
+#include "Messages.h"
 
 namespace quorin::platform {
 
@@ -22,11 +23,11 @@ std::string ExecutableDirectory() {
 
 int CreatePrivateFile(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) throw TFileError("Die Datei " + path + " kann nicht erstellt werden: " + std::strerror(errno));
+    if (fd < 0) throw TFileError(messages::Fill(messages::FileNotCreated, {path, std::strerror(errno)}));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ftruncate(fd, 0) != 0) {
         const int error = errno;
         close(fd);
-        throw TFileError("Die Datei " + path + " kann nicht erstellt werden: " + std::strerror(error));
+        throw TFileError(messages::Fill(messages::FileNotCreated, {path, std::strerror(error)}));
     }
     return fd;
 }

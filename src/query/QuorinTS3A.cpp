@@ -1,5 +1,6 @@
 #include "QuorinTS3A.h"
 
+#include "Messages.h"
 #include "Platform.h"
 #include "TcpStream.h"
 #include "ValueLookup.h"
@@ -19,7 +20,7 @@ TQuorinTS3::TQuorinTS3(std::unique_ptr<TByteStream> connection, bool log) : Conn
     if (log) LogStream = std::make_unique<TTrafficLog>(platform::ExecutableDirectory() + "QuorinTS3.log");
     Framer.OnLine = [this](std::string_view line) { LogTraffic(line); };
     Connection->Connect();
-    SetReadTimeout(5000);
+    SetReadTimeout(DefaultReplyTimeoutMs);
 }
 
 TQuorinTS3::~TQuorinTS3() { Connection->Close(); }
@@ -73,8 +74,8 @@ void TQuorinTS3::LogTraffic(std::string_view bytes) {
 
 std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLineEnd) {
     if (command.find_first_of("\r\n") != std::string::npos)
-        throw TArgumentError("Der Befehl enthält einen Zeilenumbruch und wird nicht gesendet: " +
-                             command.substr(0, command.find_first_of("\r\n")));
+        throw TArgumentError(
+            messages::Fill(messages::CommandHoldsLineBreak, {command.substr(0, command.find_first_of("\r\n"))}));
     LastCommand = command.substr(0, command.find(' '));
     std::string bytes = command;
     if (appendLineEnd) bytes += LineEnd;
@@ -94,10 +95,9 @@ void TQuorinTS3::PublishReply(std::string bytes) {
 void TQuorinTS3::RequireUsable(const std::string& command) const {
     const std::string word = command.substr(0, command.find(' '));
     if (!UnusableReason.empty())
-        throw TConnectionError("Die Verbindung ist nicht mehr nutzbar (" + UnusableReason + "): der Befehl \"" + word +
-                               "\" wurde nicht gesendet");
+        throw TConnectionError(messages::Fill(messages::ConnectionUnusable, {UnusableReason, word}));
     if (!Connection->Connected())
-        throw TConnectionError("Keine Verbindung zum Server: der Befehl \"" + word + "\" wurde nicht gesendet");
+        throw TConnectionError(messages::Fill(messages::NotConnected, {word}));
 }
 
 void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {

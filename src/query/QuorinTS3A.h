@@ -16,6 +16,7 @@
 #include "Codec.h"
 #include "CommandLine.h"
 #include "CustomRecords.h"
+#include "Defaults.h"
 #include "Errors.h"
 #include "FileTransferRecords.h"
 #include "KeyBanRecords.h"
@@ -58,7 +59,7 @@ public:
     std::int16_t WaitCursor = 0;
     // The largest reply accepted, in bytes; a larger one raises TReplyTooLargeError and leaves
     // the connection unusable, since the rest of the stream can no longer be framed.
-    std::size_t MaxReplyBytes = 64u << 20;
+    std::size_t MaxReplyBytes = DefaultMaxReplyBytes;
     // Sets the host application's cursor (0 = default); does nothing unless set.
     std::function<void(std::int16_t cursor)> SetScreenCursor;
 
@@ -400,7 +401,7 @@ protected:
 
 private:
     void WaitForReply();
-    int ReadTimeoutMs = 5000;
+    int ReadTimeoutMs = DefaultReplyTimeoutMs;
 };
 
 }  // namespace quorin

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
+#include "Messages.h"
 
 namespace quorin {
 namespace {
@@ -26,8 +27,7 @@ void TReplyFramer::Feed(std::string_view bytes) {
         const std::size_t take = cr == std::string_view::npos ? bytes.size() : cr + 1;
         if (reply_.size() + take > maxReplyBytes_) {
             ClearPartial();
-            throw TReplyTooLargeError("Die Antwort des Servers ist größer als " + std::to_string(maxReplyBytes_) +
-                                      " Bytes");
+            throw TReplyTooLargeError(messages::Fill(messages::ReplyTooLarge, {std::to_string(maxReplyBytes_)}));
         }
         const std::size_t needed = reply_.size() + take;
         if (needed > reply_.capacity() && needed > LargeReplyBytes && needed < lastLargeReply_) {

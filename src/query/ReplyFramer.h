@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Defaults.h"
+
 namespace quorin {
 
 // Turns the received byte stream into replies and notifications. Bytes go in as they arrive,
@@ -22,7 +24,7 @@ public:
         std::string bytes;  // a reply with its final LF CR; a notification without its line end
     };
 
-    explicit TReplyFramer(bool takeOutNotifications, std::size_t maxReplyBytes = 64u << 20);
+    explicit TReplyFramer(bool takeOutNotifications, std::size_t maxReplyBytes = DefaultMaxReplyBytes);
 
     // Adds received bytes; raises TReplyTooLargeError when a reply outgrows the size limit.
     void Feed(std::string_view bytes);

@@ -218,13 +218,11 @@ const TFieldTable<IB> ServerInfoBlockFields = ServerInfoFields<IB>(
     },
     TempDeleteDelayField<IB>());
 
-constexpr std::int32_t DefaultReadTimeoutMs = 5000;
-
 // Puts the read time-out back to its default when a snapshot command ends, however it ends.
 class TDefaultTimeoutOnExit {
 public:
     explicit TDefaultTimeoutOnExit(TQuorinTS3& client) : client_(client) {}
-    ~TDefaultTimeoutOnExit() { client_.SetReadTimeout(DefaultReadTimeoutMs); }
+    ~TDefaultTimeoutOnExit() { client_.SetReadTimeout(DefaultReplyTimeoutMs); }
     TDefaultTimeoutOnExit(const TDefaultTimeoutOnExit&) = delete;
     TDefaultTimeoutOnExit& operator=(const TDefaultTimeoutOnExit&) = delete;
 

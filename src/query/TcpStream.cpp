@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "Errors.h"
+#include "Messages.h"
 
 namespace quorin {
 namespace {
@@ -79,7 +80,7 @@ int ConnectOne(const addrinfo& address, Clock::time_point deadline, int* error) 
 }
 
 [[noreturn]] void FailConnect(const std::string& where, const std::string& reason) {
-    throw TConnectError("Verbindung zu " + where + " nicht möglich: " + reason);
+    throw TConnectError(messages::Fill(messages::ConnectFailed, {where, reason}));
 }
 
 }  // namespace
@@ -126,12 +127,12 @@ bool TTcpStream::Connected() const { return connected_; }
 
 void TTcpStream::FailConnection(const std::string& reason) {
     connected_ = false;
-    throw TConnectionError("Verbindung zu " + host_ + ":" + std::to_string(port_) + " unterbrochen: " + reason);
+    throw TConnectionError(messages::Fill(messages::ConnectionBroken, {host_ + ":" + std::to_string(port_), reason}));
 }
 
 bool TTcpStream::FillBuffer(int timeoutMs) {
     const int fd = socket_;
-    if (fd < 0 || !connected_) FailConnection("nicht verbunden");
+    if (fd < 0 || !connected_) FailConnection(messages::StreamNotConnected);
     pollfd p{fd, POLLIN, 0};
     int ready;
     do {
@@ -159,7 +160,7 @@ std::string_view TTcpStream::Read(int timeoutMs) {
 
 void TTcpStream::Write(std::string_view bytes) {
     const int fd = socket_;
-    if (fd < 0 || !connected_) FailConnection("nicht verbunden");
+    if (fd < 0 || !connected_) FailConnection(messages::StreamNotConnected);
     while (!bytes.empty()) {
         const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0) {

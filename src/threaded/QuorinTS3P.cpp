@@ -1,16 +1,14 @@
 #include "QuorinTS3P.h"
 
+#include "Messages.h"
 #include "TcpStream.h"
 #include "WaitCursor.h"
 
 namespace quorin {
 namespace {
 
-constexpr std::int32_t SnapshotTimeoutMs = 13371337;
-
 TConnectionError NotConnected(const std::string& command) {
-    return TConnectionError("Keine Verbindung zum Server: der Befehl \"" + command.substr(0, command.find(' ')) +
-                            "\" wurde nicht gesendet");
+    return TConnectionError(messages::Fill(messages::NotConnected, {command.substr(0, command.find(' '))}));
 }
 
 }  // namespace
@@ -19,7 +17,7 @@ TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t po
     : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), log) {}
 
 TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log)
-    : TThreadedQuorinTS3(std::move(connection), log, 1000) {}
+    : TThreadedQuorinTS3(std::move(connection), log, DefaultPollIntervalMs) {}
 
 TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs)
     : TQuorinTS3(std::move(connection), log),
@@ -28,8 +26,8 @@ TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, 
       ReaderThread([this] { return ThreadRun(); }) {
     DeliveryTarget->client = this;
     NotifyFramer.OnLine = [this](std::string_view line) { LogTraffic(line); };
-    SetReadTimeout(5000);
-    LongTimeout = SnapshotTimeoutMs;
+    SetReadTimeout(DefaultReplyTimeoutMs);
+    LongTimeout = SnapshotReplyTimeoutMs;
     ReaderThread.Start();
 }
 

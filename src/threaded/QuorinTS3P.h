@@ -62,7 +62,8 @@ public:
     // Called once on the reader thread when the connection fails.
     TLockedHandler<std::function<void()>> OnDisconnected;
     // Read time-out of each socket read of the reader, in ms.
-    std::atomic<std::int32_t> PollInterval{1000};
+    static constexpr std::int32_t DefaultPollIntervalMs = 1000;
+    std::atomic<std::int32_t> PollInterval{DefaultPollIntervalMs};
 
     void SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) override;
     void CheckError(TError& error) override;
@@ -106,7 +107,7 @@ private:
     TBinarySemaphore ReplySignal;
 
     std::atomic<std::int32_t> WaitElapsed{-1};
-    std::atomic<std::int32_t> WaitLimit{5000};
+    std::atomic<std::int32_t> WaitLimit{DefaultReplyTimeoutMs};
     std::atomic<bool> TimedOut{false};
     std::atomic<TWake> Wake{TWake::None};
     std::atomic<bool> ReaderFailed{false};

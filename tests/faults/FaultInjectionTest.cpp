@@ -538,11 +538,11 @@ TYPED_TEST(Faults, ConnectFailuresNameHostPortAndReason) {
         std::uint16_t port;
         std::string reason;  // "" when it depends on the resolver
     };
-    const std::vector<TCase> cases = {
+    std::vector<TCase> cases = {
         {"127.0.0.1", freePort, "Connection refused"},
-        {"[::1]", freePort, "Connection refused"},
         {"bad..name", 10011, ""},  // refused by the resolver without a query
     };
+    if (HasIpv6Loopback()) cases.push_back({"[::1]", freePort, "Connection refused"});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.host);
         const auto start = Clock::now();
@@ -564,6 +564,7 @@ TYPED_TEST(Faults, ConnectFailuresNameHostPortAndReason) {
 }
 
 TYPED_TEST(Faults, Ipv6LoopbackCarriesRepliesAndFaults) {
+    if (!HasIpv6Loopback()) GTEST_SKIP() << "this machine has no IPv6 loopback address ::1";
     sim::ScriptedServer server("::1");
     auto client = Open<TypeParam>(server, "[::1]");
     client->SetReadTimeout(LongLimit.count());

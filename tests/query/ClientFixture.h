@@ -1,9 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -23,17 +20,7 @@ using sim::Script;
 
 constexpr const char* OkLine = "error id=0 msg=ok";
 
-// Whether a socket can be bound to ::1 here; IPv6 tests skip without it.
-inline bool HasIpv6Loopback() {
-    const int fd = socket(AF_INET6, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_addr = in6addr_loopback;
-    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return bound;
-}
+using sim::HasIpv6Loopback;
 
 // A client connected to a scripted server on loopback.
 template <class Client>

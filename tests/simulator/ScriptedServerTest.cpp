@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "TestClient.h"
 
 using namespace std::chrono_literals;
+using quorin::sim::HasIpv6Loopback;
 using quorin::sim::Line;
 using quorin::sim::Reply;
 using quorin::sim::Script;
@@ -23,6 +25,10 @@ const std::string kGreetingBytes =
 TEST(ScriptedServer, SendsTheGreetingOnIPv4AndIPv6) {
   for (const char* address : {"127.0.0.1", "::1"}) {
     SCOPED_TRACE(address);
+    if (std::string(address) == "::1" && !HasIpv6Loopback()) {
+      std::cout << "skipped ::1: this machine has no IPv6 loopback address\n";
+      continue;
+    }
     ScriptedServer server(address);
     TestClient client(server.Port(), address);
     EXPECT_EQ(client.ReadExactly(kGreetingBytes.size()), kGreetingBytes);

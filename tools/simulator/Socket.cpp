@@ -76,6 +76,15 @@ UniqueFd ListenTcp(const std::string& address, std::uint16_t port) {
   return fd;
 }
 
+bool HasIpv6Loopback() {
+  try {
+    ListenTcp("::1", 0);
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
 std::uint16_t LocalPort(int fd) {
   sockaddr_storage storage{};
   socklen_t length = sizeof storage;

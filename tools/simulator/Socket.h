@@ -34,6 +34,8 @@ class UniqueFd {
 // "localhost"); port 0 lets the OS choose. Throws std::system_error / std::invalid_argument.
 UniqueFd ListenTcp(const std::string& address, std::uint16_t port);
 std::uint16_t LocalPort(int fd);
+// Whether this machine can listen on ::1 (tests on IPv6 skip without it).
+bool HasIpv6Loopback();
 
 struct PeerAddress {
   std::string ip;
