@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CrowdedServer.h"
-#include "QuorinTS3P.h"
+#include "threaded/QuorinTS3P.h"
 #include "RawClient.h"
 
 // The full client list of 10,000 clients (about 7.8 MB): the raw client only fetches the bytes,

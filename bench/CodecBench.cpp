@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Codec.h"
+#include "query/protocol/Escaping.h"
+#include "query/protocol/Numbers.h"
+#include "query/protocol/Utf8.h"
 #include "VirtualServer.h"
 
 // Escape and Unescape throughput, value by value as the library calls them, next to a plain

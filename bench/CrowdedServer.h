@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "QuorinTS3A.h"
+#include "query/QuorinTS3A.h"
 #include "VirtualServer.h"
 
 // The simulator with 10,000 realistic voice clients, and the client list that asks for every

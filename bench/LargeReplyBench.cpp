@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "QuorinTS3P.h"
+#include "threaded/QuorinTS3P.h"
 #include "RawClient.h"
 #include "ScriptedServer.h"
 

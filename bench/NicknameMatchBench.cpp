@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "NicknameList.h"
+#include "tool/NicknameList.h"
 #include "VirtualServer.h"
 
 // The tool's matching: the 10,000 online clients of the generated population against a list of

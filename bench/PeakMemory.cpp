@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "CrowdedServer.h"
-#include "QuorinTS3P.h"
+#include "threaded/QuorinTS3P.h"
 
 namespace quorin::bench {
 namespace {

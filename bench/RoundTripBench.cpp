@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "QuorinTS3P.h"
+#include "threaded/QuorinTS3P.h"
 #include "RawClient.h"
 #include "VirtualServer.h"
 

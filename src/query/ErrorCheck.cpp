@@ -1,8 +1,9 @@
 #include <array>
 
-#include "FieldTable.h"
-#include "Messages.h"
-#include "QuorinTS3A.h"
+#include "protocol/FieldTable.h"
+#include "protocol/Messages.h"
+#include "Client.h"
+#include "records/PermissionRecords.h"
 
 namespace quorin {
 namespace {
@@ -30,13 +31,6 @@ constexpr std::array<TKnownPermission, 13> KnownPermissions = {{
     {12, 4620, "b_virtualserver_change_machine_id"},
     {13, 4621, "b_virtualserver_change_template"},
 }};
-
-const TFieldTable<TPermGetResponse> PermGetFields = {
-    Field("permsid", &TPermGetResponse::permsid),
-    Field("permid", &TPermGetResponse::permid),
-    Field("permvalue", &TPermGetResponse::permvalue),
-};
-
 }  // namespace
 
 std::string TQuorinTS3::GuessPermName(std::int64_t id) {
@@ -85,16 +79,6 @@ void TQuorinTS3::CheckFtInitError(TFtInitError& error) {
     error.msg = ReadText(line, "msg");
     error.size = ReadNumber(line, "size");
     if (error.status >= 0) throw TTS3FtInitError(error);
-}
-
-void TQuorinTS3::PermGet(std::int64_t permid, TPermGetResponse& response) {
-    const auto reply = Execute(Cmd("permget").Param("permid", permid));
-    ReadFields(DataLine(), response, PermGetFields);
-}
-
-void TQuorinTS3::PermGet(const std::string& permsid, TPermGetResponse& response) {
-    const auto reply = Execute(Cmd("permget").Param("permsid", permsid));
-    ReadFields(DataLine(), response, PermGetFields);
 }
 
 }  // namespace quorin

@@ -1,9 +1,12 @@
-#include "QuorinTS3A.h"
+#include "Client.h"
 
-#include "Messages.h"
-#include "Platform.h"
-#include "TcpStream.h"
-#include "ValueLookup.h"
+#include "protocol/Escaping.h"
+#include "protocol/Messages.h"
+#include "protocol/ReplyLines.h"
+#include "protocol/Utf8.h"
+#include "transport/Platform.h"
+#include "transport/TcpStream.h"
+#include "protocol/ValueLookup.h"
 #include "WaitCursor.h"
 
 namespace quorin {

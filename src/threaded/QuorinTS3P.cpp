@@ -1,8 +1,8 @@
 #include "QuorinTS3P.h"
 
-#include "Messages.h"
-#include "TcpStream.h"
-#include "WaitCursor.h"
+#include "../query/protocol/Messages.h"
+#include "../query/transport/TcpStream.h"
+#include "../query/WaitCursor.h"
 
 namespace quorin {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "LoopingThread.h"
 #include "MainThreadQueue.h"
-#include "QuorinTS3A.h"
+#include "../query/QuorinTS3A.h"
 #include "Semaphore.h"
 
 namespace quorin {

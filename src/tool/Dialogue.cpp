@@ -5,7 +5,7 @@
 
 #include "ChannelPrompt.h"
 #include "NicknameList.h"
-#include "QuorinTS3P.h"
+#include "../threaded/QuorinTS3P.h"
 #include "Settings.h"
 #include "ToolErrors.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Errors.h"
+#include "../query/protocol/Errors.h"
 
 namespace tandrel {
 

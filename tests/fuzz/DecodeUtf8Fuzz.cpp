@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Codec.h"
+#include "query/protocol/Escaping.h"
+#include "query/protocol/Numbers.h"
+#include "query/protocol/Utf8.h"
 #include "FuzzCheck.h"
 
 namespace {

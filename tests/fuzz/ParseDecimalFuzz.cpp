@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "Codec.h"
-#include "Errors.h"
+#include "query/protocol/Escaping.h"
+#include "query/protocol/Numbers.h"
+#include "query/protocol/Utf8.h"
+#include "query/protocol/Errors.h"
 #include "FuzzCheck.h"
-#include "ValueLookup.h"
+#include "query/protocol/ReplyLines.h"
+#include "query/protocol/ValueLookup.h"
 
 namespace {
 

@@ -22,12 +22,15 @@
 #include <utility>
 #include <vector>
 
-#include "Codec.h"
-#include "Errors.h"
+#include "query/protocol/Escaping.h"
+#include "query/protocol/Numbers.h"
+#include "query/protocol/Utf8.h"
+#include "query/protocol/Errors.h"
 #include "FuzzCheck.h"
-#include "ReplyFramer.h"
-#include "TrafficLog.h"
-#include "ValueLookup.h"
+#include "query/protocol/ReplyFramer.h"
+#include "query/transport/TrafficLog.h"
+#include "query/protocol/ReplyLines.h"
+#include "query/protocol/ValueLookup.h"
 
 namespace {
 

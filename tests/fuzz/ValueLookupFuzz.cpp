@@ -18,12 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "Codec.h"
-#include "Errors.h"
-#include "FieldTable.h"
+#include "query/protocol/Escaping.h"
+#include "query/protocol/Numbers.h"
+#include "query/protocol/Utf8.h"
+#include "query/protocol/Errors.h"
+#include "query/protocol/FieldTable.h"
 #include "FuzzCheck.h"
-#include "LineIndex.h"
-#include "ValueLookup.h"
+#include "query/protocol/LineIndex.h"
+#include "query/protocol/ReplyLines.h"
+#include "query/protocol/ValueLookup.h"
 
 namespace {
 

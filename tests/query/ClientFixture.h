@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "QuorinTS3A.h"
+#include "query/QuorinTS3A.h"
 #include "ScriptedServer.h"
 
 namespace quorin::testing {

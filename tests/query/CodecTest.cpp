@@ -2,7 +2,9 @@
 
 #include <limits>
 
-#include "QuorinTS3A.h"
+#include "query/QuorinTS3A.h"
+#include "query/protocol/Escaping.h"
+#include "query/protocol/Utf8.h"
 
 namespace quorin {
 namespace {

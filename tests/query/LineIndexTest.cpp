@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "FieldTable.h"
-#include "LineIndex.h"
+#include "query/protocol/FieldTable.h"
+#include "query/protocol/LineIndex.h"
 
 namespace quorin {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QuorinTS3A.h"
+#include "query/QuorinTS3A.h"
 
 namespace quorin {
 namespace {

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ValueLookup.h"
+#include "query/protocol/ReplyLines.h"
+#include "query/protocol/ValueLookup.h"
 
 namespace quorin {
 namespace {

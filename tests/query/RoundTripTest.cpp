@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "ClientFixture.h"
-#include "Platform.h"
+#include "query/transport/Platform.h"
 
 namespace quorin {
 namespace {

@@ -1,4 +1,4 @@
-#include "TcpStream.h"
+#include "query/transport/TcpStream.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "Errors.h"
+#include "query/protocol/Errors.h"
 
 namespace quorin {
 namespace {

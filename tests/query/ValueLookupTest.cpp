@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "FieldTable.h"
-#include "Errors.h"
-#include "ValueLookup.h"
+#include "query/protocol/FieldTable.h"
+#include "query/protocol/Errors.h"
+#include "query/protocol/ReplyLines.h"
+#include "query/protocol/ValueLookup.h"
 
 namespace quorin {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "QuorinTS3P.h"
-#include "TcpStream.h"
+#include "threaded/QuorinTS3P.h"
+#include "query/transport/TcpStream.h"
 
 namespace quorin::testing {
 

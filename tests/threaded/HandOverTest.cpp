@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "Errors.h"
-#include "QuorinTS3P.h"
+#include "query/protocol/Errors.h"
+#include "threaded/QuorinTS3P.h"
 
 namespace quorin {
 namespace {
@@ -117,7 +117,7 @@ private:
 // expire, so that silence is counted only where a test asks for it.
 class THookedClient : public TThreadedQuorinTS3 {
 public:
-    explicit THookedClient(std::int32_t pollMs = 60000) : THookedClient(std::make_unique<THookedStream>(), pollMs) {}
+    explicit THookedClient(std::int32_t pollMs = 60000) : THookedClient(new THookedStream, pollMs) {}
     THookedStream& Stream;
     // Runs on the sending thread between a command's count and its write.
     std::function<void()> OnCounted;
@@ -128,13 +128,8 @@ protected:
     }
 
 private:
-    THookedClient(std::unique_ptr<THookedStream> stream, std::int32_t pollMs)
-        : TThreadedQuorinTS3(Own(std::move(stream)), false, pollMs), Stream(*held_) {}
-    std::unique_ptr<TByteStream> Own(std::unique_ptr<THookedStream> stream) {
-        held_ = stream.get();
-        return stream;
-    }
-    THookedStream* held_ = nullptr;
+    THookedClient(THookedStream* stream, std::int32_t pollMs)
+        : TThreadedQuorinTS3(std::unique_ptr<TByteStream>(stream), false, pollMs), Stream(*stream) {}
 };
 
 // How one command ended, and when.

@@ -3,7 +3,7 @@
 
 #include "../query/ClientFixture.h"
 #include "FastClient.h"
-#include "TcpStream.h"
+#include "query/transport/TcpStream.h"
 
 namespace quorin {
 namespace {

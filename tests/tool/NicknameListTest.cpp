@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "NicknameList.h"
-#include "ToolErrors.h"
+#include "tool/NicknameList.h"
+#include "tool/ToolErrors.h"
 
 namespace tandrel {
 namespace {

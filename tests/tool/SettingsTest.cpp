@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "ChannelPrompt.h"
-#include "Settings.h"
-#include "ToolErrors.h"
+#include "tool/ChannelPrompt.h"
+#include "tool/Settings.h"
+#include "tool/ToolErrors.h"
 
 namespace tandrel {
 namespace {

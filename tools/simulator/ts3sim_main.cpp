@@ -22,7 +22,7 @@ namespace {
 using quorin::sim::VirtualServerOptions;
 
 constexpr std::string_view kUsage =
-    "usage: ts3sim [--port N] [--port-file PATH] [--bind ADDR] [--population demo|FILE]\n"
+    "usage: ts3sim [--help] [--version] [--port N] [--port-file PATH] [--bind ADDR] [--population demo|FILE]\n"
     "              [--clients N] [--password PASS] [--idle-timeout SECONDS] [--flood N/SECONDS]\n";
 
 struct CommandLine {
@@ -52,12 +52,15 @@ CommandLine Parse(int argc, char** argv) {
     if (auto equals = option.find('='); option.rfind("--", 0) == 0 && equals != std::string::npos) {
       value = option.substr(equals + 1);
       option.resize(equals);
-    } else if (option != "--help" && option != "-h") {
+    } else if (option != "--help" && option != "-h" && option != "--version") {
       if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
       value = argv[++i];
     }
     if (option == "--help" || option == "-h") {
       std::cout << kUsage;
+      std::exit(0);
+    } else if (option == "--version") {
+      std::cout << "ts3sim " << QUORIN_VERSION << "\n";
       std::exit(0);
     } else if (option == "--port") {
       line.server.port = static_cast<std::uint16_t>(Number(option, value, 0, 65535));

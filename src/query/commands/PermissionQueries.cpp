@@ -2,8 +2,9 @@
 #include <cctype>
 #include <span>
 
-#include "FieldTable.h"
-#include "QuorinTS3A.h"
+#include "../protocol/FieldTable.h"
+#include "../Client.h"
+#include "../records/PermissionRecords.h"
 
 namespace quorin {
 namespace {
@@ -47,6 +48,12 @@ bool IsGroupRow(std::string_view row) {
                return expected == std::tolower(static_cast<unsigned char>(actual));
            });
 }
+
+const TFieldTable<TPermGetResponse> PermGetFields = {
+    Field("permsid", &TPermGetResponse::permsid),
+    Field("permid", &TPermGetResponse::permid),
+    Field("permvalue", &TPermGetResponse::permvalue),
+};
 
 }  // namespace
 
@@ -118,6 +125,16 @@ void TQuorinTS3::PermFind(const std::string& permsid, TPermFindResponse& respons
 void TQuorinTS3::PermReset(std::string& token) {
     const auto reply = Execute(Cmd("permreset"));
     token = ReadText(DataLine(), "token");
+}
+
+void TQuorinTS3::PermGet(std::int64_t permid, TPermGetResponse& response) {
+    const auto reply = Execute(Cmd("permget").Param("permid", permid));
+    ReadFields(DataLine(), response, PermGetFields);
+}
+
+void TQuorinTS3::PermGet(const std::string& permsid, TPermGetResponse& response) {
+    const auto reply = Execute(Cmd("permget").Param("permsid", permsid));
+    ReadFields(DataLine(), response, PermGetFields);
 }
 
 }  // namespace quorin

@@ -1,11 +1,11 @@
 #include "CommandLine.h"
 
+#include "Errors.h"
 #include "Messages.h"
-#include "QuorinTS3A.h"
 
 namespace quorin {
 
-TCommandLine::TCommandLine(const TQuorinTS3& client, std::string_view command) : client_(client), text_(command) {}
+TCommandLine::TCommandLine(const TLineFormat& client, std::string_view command) : client_(client), text_(command) {}
 
 TCommandLine& TCommandLine::Param(std::string_view key, const std::string& value) {
     text_ += client_.FormatParam(std::string(key), value);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Errors.h"
-#include "Messages.h"
+#include "../protocol/Errors.h"
+#include "../protocol/Messages.h"
 
 namespace quorin::platform {
 

@@ -1,5 +1,6 @@
-#include "FieldTable.h"
-#include "QuorinTS3A.h"
+#include "../protocol/FieldTable.h"
+#include "../Client.h"
+#include "../records/ServerGroupRecords.h"
 
 namespace quorin {
 namespace {

@@ -1,9 +1,10 @@
-#include "FieldTable.h"
+#include "FieldReadings.h"
 
 #include <cctype>
 
 #include "Errors.h"
 #include "Messages.h"
+#include "Numbers.h"
 
 namespace quorin {
 

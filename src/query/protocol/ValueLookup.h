@@ -30,17 +30,4 @@ std::int64_t ReadUnsigned(std::string_view line, std::string_view key);
 // -1.0 when absent; -2.0 when the first pair whose key starts with `key` is not "key=...".
 double ReadReal(std::string_view line, std::string_view key);
 
-// Reads a whole signed 64-bit decimal (optional sign, digits only).
-std::optional<std::int64_t> ParseInt64(std::string_view text);
-
-// The rows of a data line, split at "|"; an empty line gives no rows and a final "|" no empty row.
-std::vector<std::string_view> SplitRowViews(std::string_view line);
-
-// Splits reply text at line breaks: the wire's LF CR, or a lone LF or CR. A final break adds no
-// empty line.
-std::vector<std::string> SplitReplyLines(std::string_view text);
-// The same, taking the text: its longest line (a list reply's data line) keeps the text's own
-// buffer instead of being copied.
-std::vector<std::string> SplitReplyLinesInPlace(std::string&& text);
-
 }  // namespace quorin

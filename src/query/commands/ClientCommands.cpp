@@ -1,7 +1,8 @@
 #include <initializer_list>
 
-#include "FieldTable.h"
-#include "QuorinTS3A.h"
+#include "../protocol/FieldTable.h"
+#include "../Client.h"
+#include "../records/ClientRecords.h"
 
 namespace quorin {
 namespace {

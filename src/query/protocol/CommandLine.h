@@ -8,7 +8,17 @@
 
 namespace quorin {
 
-class TQuorinTS3;
+// What the line builder asks of its owner, the client: how a value is escaped, which the client
+// may refine.
+class TLineFormat {
+public:
+    // " key=value" with the value escaped.
+    virtual std::string FormatParam(const std::string& key, const std::string& value) const = 0;
+    virtual std::string Escape(const std::string& value) const = 0;
+
+protected:
+    ~TLineFormat() = default;
+};
 
 // One column of a group list: a key and the values that go with it, one per group.
 template <class T>
@@ -23,11 +33,11 @@ TGroupColumn<T> GroupOf(std::string_view key, const std::vector<T>& values) {
 }
 
 // Builds one command line: the command word, then pairs, optional pairs, option words and
-// group lists in the order they are added. Values are escaped through the client's FormatParam
+// group lists in the order they are added. Values are escaped through the owner's FormatParam
 // and Escape, so escaping happens in one place only; keys are never escaped.
 class TCommandLine {
 public:
-    TCommandLine(const TQuorinTS3& client, std::string_view command);
+    TCommandLine(const TLineFormat& client, std::string_view command);
 
     TCommandLine& Param(std::string_view key, const std::string& value);
     TCommandLine& Param(std::string_view key, const char* value) { return Param(key, std::string(value)); }
@@ -83,7 +93,7 @@ private:
     static void RequireLength(std::string_view key, std::size_t length, std::string_view firstKey,
                               std::size_t count);
 
-    const TQuorinTS3& client_;
+    const TLineFormat& client_;
     std::string text_;
 };
 

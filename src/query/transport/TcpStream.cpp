@@ -16,8 +16,8 @@
 #include <cstring>
 #include <memory>
 
-#include "Errors.h"
-#include "Messages.h"
+#include "../protocol/Errors.h"
+#include "../protocol/Messages.h"
 
 namespace quorin {
 namespace {

@@ -1,0 +1,34 @@
+# cmake --install: the three library layers, the headers under include/quorin/, the CMake package
+# quorints3 (imported target quorin::quorints3) and the pkg-config module quorints3.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS quorints3_protocol quorints3_client quorints3 EXPORT quorints3Targets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/query/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/query
+        FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/threaded/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/threaded
+        FILES_MATCHING PATTERN "*.h")
+foreach(header query/QuorinTS3A.h threaded/QuorinTS3P.h)
+  get_filename_component(name ${header} NAME)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/install-include/quorin/${name}
+       CONTENT "#pragma once\n#include \"${header}\"\n")
+  install(FILES ${PROJECT_BINARY_DIR}/install-include/quorin/${name}
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin)
+endforeach()
+
+set(QUORIN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quorints3)
+install(EXPORT quorints3Targets NAMESPACE quorin:: DESTINATION ${QUORIN_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/quorints3-config.cmake.in
+                              ${PROJECT_BINARY_DIR}/quorints3-config.cmake INSTALL_DESTINATION ${QUORIN_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/quorints3-config-version.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/quorints3-config.cmake ${PROJECT_BINARY_DIR}/quorints3-config-version.cmake
+        DESTINATION ${QUORIN_CMAKE_DIR})
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/quorints3.pc.in ${PROJECT_BINARY_DIR}/quorints3.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/quorints3.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(TARGET tandrel)
+  install(TARGETS tandrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()

@@ -1,0 +1,397 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "transport/ByteStream.h"
+#include "protocol/Numbers.h"
+#include "protocol/CommandLine.h"
+#include "protocol/Defaults.h"
+#include "protocol/Errors.h"
+#include "protocol/ReplyFramer.h"
+#include "records/RecordTypes.h"
+#include "transport/TrafficLog.h"
+
+namespace quorin {
+
+// A client of a TeamSpeak 3 server's query interface. One object owns one connection, sends one
+// command line at a time and leaves each complete reply in ReplyLines. Every query command is a
+// virtual method that builds its line, waits for the reply, raises TTS3Error for an error reply
+// and fills its response record. Used by one thread at a time.
+class TQuorinTS3 : public TLineFormat {
+public:
+    // Connects at once (raises TConnectError when that fails). With `log` every byte sent and
+    // received is written to "QuorinTS3.log" beside the executable, secrets masked.
+    TQuorinTS3(const std::string& host, std::uint16_t port, bool log);
+    // Takes another transport in place of TCP; connects it.
+    TQuorinTS3(std::unique_ptr<TByteStream> connection, bool log);
+    virtual ~TQuorinTS3();
+    TQuorinTS3(const TQuorinTS3&) = delete;
+    TQuorinTS3& operator=(const TQuorinTS3&) = delete;
+
+    // The lines of the last complete reply, its error line last.
+    std::vector<std::string> ReplyLines;
+    // The first word of the last command line sent.
+    std::string LastCommand;
+    // Read time-out in ms that the snapshot commands switch to on request; 0 or less: no limit.
+    std::int32_t LongTimeout = 0;
+    // Name the missing permission of a permission error by asking the server.
+    bool ResolvePermNames = true;
+    // Take the error "database empty result set" (1281) as success.
+    bool IgnoreEmptyResult = false;
+    // Cursor shown while a reply is awaited; 0 leaves the cursor alone.
+    std::int16_t WaitCursor = 0;
+    // The largest reply accepted, in bytes; a larger one raises TReplyTooLargeError and leaves
+    // the connection unusable, since the rest of the stream can no longer be framed.
+    std::size_t MaxReplyBytes = DefaultMaxReplyBytes;
+    // Sets the host application's cursor (0 = default); does nothing unless set.
+    std::function<void(std::int16_t cursor)> SetScreenCursor;
+
+    // Wire codec
+    std::string Escape(const std::string& value) const override;
+    virtual std::string Unescape(const std::string& value) const;
+    // " key=value" with the value escaped.
+    std::string FormatParam(const std::string& key, const std::string& value) const override;
+    virtual std::string DecodeUTF8(const std::string& bytes) const;
+
+    // Reply access. The one-argument getters read the whole data line.
+    virtual std::string LastDataLine() const;
+    std::vector<std::string> SplitRows(const std::string& line) const;
+    virtual std::string GetString(const std::string& key, const std::string& line) const;
+    virtual std::string GetString(const std::string& key) const;
+    virtual std::int64_t GetInt64(const std::string& key, const std::string& line) const;
+    virtual std::int64_t GetInt64(const std::string& key) const;
+    virtual std::int64_t GetUInt64(const std::string& key, const std::string& line) const;
+    virtual std::int64_t GetUInt64(const std::string& key) const;
+    virtual double GetFloat(const std::string& key, const std::string& line) const;
+    virtual double GetFloat(const std::string& key) const;
+
+    // Round trip. Raises TConnectionError when the connection is not open, TArgumentError for a
+    // command holding a raw CR or LF (nothing is sent then), TTimeoutError when the reply does not
+    // come within the read time-out.
+    virtual void SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd);
+    // Puts a bare line end on the wire without waiting.
+    virtual void SendEmptyLine();
+    // The time one read may wait for the next bytes; 0 or less: no limit.
+    virtual void SetReadTimeout(std::int32_t milliseconds);
+
+    // Reply checks
+    virtual void CheckError(TError& error);
+    virtual void CheckFtInitError(TFtInitError& error);
+    // " (name?)" for a permission id of the built-in table, else "".
+    static std::string GuessPermName(std::int64_t id);
+
+    // Generic property edit: the command text followed by one pair per key.
+    virtual void ExecuteWithParams(const std::string& command, const std::string& key, const std::string& value);
+    virtual void ExecuteWithParams(const std::string& command, const std::vector<std::string>& keys,
+                                   const std::vector<std::string>& values);
+    // Reads the rows of a permission list reply.
+    virtual void ReadPermList(bool permsid, TGenericPermListResponse& response);
+
+    // Session and instance
+    virtual void Quit();
+    virtual void Login(const std::string& client_login_name, const std::string& client_login_password);
+    virtual void Logout();
+    virtual void Version(TVersionResponse& response);
+    virtual void HostInfo(THostInfoResponse& response);
+    virtual void InstanceInfo(TInstanceInfoResponse& response);
+    virtual void InstanceEdit(const std::string& key, const std::string& value);
+    virtual void InstanceEdit(const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    virtual void BindingList(TBindingListResponse& response);
+    virtual void Use(std::int64_t sid, bool virtualOption);
+    virtual void Use(std::uint16_t port, bool virtualOption);
+    virtual void WhoAmI(TWhoAmIResponse& response);
+
+    // Virtual servers
+    virtual void ServerList(bool uid, bool all, bool short_, bool onlyoffline, TServerListResponse& response);
+    virtual void ServerIDGetByPort(std::int32_t virtualserver_port, TServerIDGetByPortResponse& response);
+    virtual void ServerDelete(std::int32_t sid);
+    virtual void ServerCreate(const std::vector<std::string>& keys, const std::vector<std::string>& values, TServerCreateResponse& response);
+    virtual void ServerStart(std::int32_t sid);
+    virtual void ServerStop(std::int32_t sid);
+    virtual void ServerProcessStop();
+    virtual void ServerInfo(TServerInfoResponse& response);
+    virtual void ServerInfo(TServerInfoWarnKickResponse& response);
+    virtual void ServerInfo(TServerInfoStopResponse& response);
+    virtual void ServerInfo(TServerInfoBlockResponse& response);
+    virtual void ServerRequestConnectionInfo(TServerRequestConnectionInfoResponse& response);
+    virtual void ServerTempPasswordAdd(const std::string& pw, const std::string& desc, std::int64_t duration, std::int64_t tcid, const std::string& tcpw);
+    virtual void ServerTempPasswordDel(const std::string& pw);
+    virtual void ServerTempPasswordList(TServerTempPasswordListResponse& response);
+    virtual void ServerEdit(const std::string& key, const std::string& value);
+    virtual void ServerEdit(const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    virtual void ServerSnapshotCreate(bool useLongTimeout, std::string& snapshot);
+    virtual void ServerSnapshotDeploy(const std::string& snapshot, bool useLongTimeout);
+
+    // Server groups
+    virtual void ServerGroupList(TServerGroupListResponse& response);
+    virtual void ServerGroupAdd(const std::string& name, std::uint8_t type, std::int64_t& sgid);
+    virtual void ServerGroupDel(std::int64_t sgid, bool force);
+    virtual void ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, std::uint8_t type, std::int64_t& sgid);
+    virtual void ServerGroupRename(std::int64_t sgid, const std::string& name);
+    virtual void ServerGroupAddClient(std::int64_t sgid, std::int64_t cldbid);
+    virtual void ServerGroupDelClient(std::int64_t sgid, std::int64_t cldbid);
+    virtual void ServerGroupClientList(std::int64_t sgid, bool names, TServerGroupClientListResponse& response);
+    virtual void ServerGroupsByClientID(std::int64_t cldbid, TServerGroupsByClientIDResponse& response);
+
+    // Channels
+    virtual void ChannelList(bool topic, bool flags, bool voice, bool limits, bool icon, bool secondsempty, TChannelListResponse& response);
+    virtual void ChannelInfo(std::int64_t cid, TChannelInfoResponse& response);
+    virtual void ChannelFind(const std::string& pattern, TChannelFindResponse& response);
+    virtual void ChannelMove(std::int64_t cid, std::int64_t cpid, std::int64_t order);
+    virtual void ChannelCreate(const std::string& channel_name);
+    virtual void ChannelCreate(const std::string& channel_name, const std::string& key, const std::string& value);
+    virtual void ChannelCreate(const std::string& channel_name, const std::vector<std::string>& keys, const std::vector<std::string>& values, std::int64_t& cid);
+    virtual void ChannelDelete(std::int64_t cid, bool force);
+    virtual void ChannelEdit(std::int64_t cid, const std::string& key, const std::string& value);
+    virtual void ChannelEdit(std::int64_t cid, const std::vector<std::string>& keys, const std::vector<std::string>& values);
+
+    // Channel groups
+    virtual void ChannelGroupList(TChannelGroupListResponse& response);
+    virtual void ChannelGroupAdd(const std::string& name, std::uint8_t type, std::int64_t& cgid);
+    virtual void ChannelGroupDel(std::int64_t cgid, bool force);
+    virtual void ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, std::uint8_t type, std::int64_t& cgid);
+    virtual void ChannelGroupRename(std::int64_t cgid, const std::string& name);
+    virtual void ChannelGroupClientList(TChannelGroupClientListResponse& response);
+    virtual void ChannelGroupClientList(std::int64_t cid, std::int64_t cgid, TChannelGroupClientListResponse& response);
+    virtual void ChannelGroupClientList(std::int64_t cldbid, TChannelGroupClientListResponse& response);
+    virtual void ChannelGroupClientList(std::int64_t cid, std::int64_t cldbid, std::int64_t cgid, TChannelGroupClientListResponse& response);
+    virtual void SetClientChannelGroup(std::int64_t cgid, std::int64_t cid, std::int64_t cldbid);
+
+    // Clients
+    virtual void ClientList(bool uid, bool away, bool voice, bool times, bool groups, bool info, bool icon, bool country, bool ip, bool badges, TClientListResponse& response);
+    virtual void ClientInfo(std::int64_t clid, TClientInfoResponse& response);
+    virtual void ClientFind(const std::string& pattern, TClientFindResponse& response);
+    virtual void ClientEdit(std::int64_t clid, const std::string& key, const std::string& value);
+    virtual void ClientEdit(std::int64_t clid, const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    virtual void ClientDBList(std::int64_t start, std::int64_t duration, bool count, TClientDBListResponse& response);
+    virtual void ClientDBInfo(std::int64_t cldbid, TClientDBInfoResponse& response);
+    virtual void ClientDBFind(const std::string& pattern, bool uid, TClientDBFindResponse& response);
+    virtual void ClientDBEdit(std::int64_t cldbid, const std::string& key, const std::string& value);
+    virtual void ClientDBEdit(std::int64_t cldbid, const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    virtual void ClientDBDelete(std::int64_t cldbid);
+    virtual void ClientGetIDs(const std::string& cluid, TClientGetIDsResponse& response);
+    virtual void ClientGetDBIDFromUID(const std::string& cluid, TClientGetDBIDFromUIDResponse& response);
+    virtual void ClientGetNameFromUID(const std::string& cluid, TClientGetNameFromUIDResponse& response);
+    virtual void ClientGetNameFromDBID(std::int64_t cldbid, TClientGetNameFromDBIDResponse& response);
+    virtual void ClientSetServerQueryLogin(const std::string& client_login_name, TClientSetServerQueryLoginResponse& response);
+    virtual void ClientUpdate(const std::string& key, const std::string& value);
+    virtual void ClientUpdate(const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    virtual void ClientMove(const std::vector<std::int64_t>& clid, std::int64_t cid, const std::string& cpw);
+    virtual void ClientMove(std::int64_t clid, std::int64_t cid, const std::string& cpw);
+    virtual void ClientKick(const std::vector<std::int64_t>& clid, std::uint8_t reasonid, const std::string& reasonmsg);
+    virtual void ClientKick(std::int64_t clid, std::uint8_t reasonid, const std::string& reasonmsg);
+    virtual void ClientPoke(std::int64_t clid, const std::string& msg);
+
+    // Permission assignments
+    virtual void ServerGroupPermList(std::int64_t sgid, bool permsid, TGenericPermListResponse& response);
+    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
+    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
+    virtual void ServerGroupAddPerm(std::int64_t sgid, std::int64_t permid, std::int64_t permvalue, bool permnegated, bool permskip);
+    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::string& permsid, std::int64_t permvalue, bool permnegated, bool permskip);
+    virtual void ServerGroupDelPerm(std::int64_t sgid, const std::vector<std::int64_t>& permid);
+    virtual void ServerGroupDelPerm(std::int64_t sgid, const std::vector<std::string>& permsid);
+    virtual void ServerGroupDelPerm(std::int64_t sgid, std::int64_t permid);
+    virtual void ServerGroupDelPerm(std::int64_t sgid, const std::string& permsid);
+    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
+    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
+    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, std::int64_t permid, std::int64_t permvalue, bool permnegated, bool permskip);
+    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::string& permsid, std::int64_t permvalue, bool permnegated, bool permskip);
+    virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::vector<std::int64_t>& permid);
+    virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::vector<std::string>& permsid);
+    virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, std::int64_t permid);
+    virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::string& permsid);
+    virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelGroupAddPerm(std::int64_t cgid, std::int64_t permid, std::int64_t permvalue);
+    virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::string& permsid, std::int64_t permvalue);
+    virtual void ChannelGroupPermList(std::int64_t cgid, bool permsid, TGenericPermListResponse& response);
+    virtual void ChannelGroupDelPerm(std::int64_t cgid, const std::vector<std::int64_t>& permid);
+    virtual void ChannelGroupDelPerm(std::int64_t cgid, const std::vector<std::string>& permsid);
+    virtual void ChannelGroupDelPerm(std::int64_t cgid, std::int64_t permid);
+    virtual void ChannelGroupDelPerm(std::int64_t cgid, const std::string& permsid);
+    virtual void ChannelPermList(std::int64_t cid, bool permsid, TGenericPermListResponse& response);
+    virtual void ChannelAddPerm(std::int64_t cid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelAddPerm(std::int64_t cid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelAddPerm(std::int64_t cid, std::int64_t permid, std::int64_t permvalue);
+    virtual void ChannelAddPerm(std::int64_t cid, const std::string& permsid, std::int64_t permvalue);
+    virtual void ChannelDelPerm(std::int64_t cid, const std::vector<std::int64_t>& permid);
+    virtual void ChannelDelPerm(std::int64_t cid, const std::vector<std::string>& permsid);
+    virtual void ChannelDelPerm(std::int64_t cid, std::int64_t permid);
+    virtual void ChannelDelPerm(std::int64_t cid, const std::string& permsid);
+    virtual void ClientPermList(std::int64_t cldbid, bool permsid, TGenericPermListResponse& response);
+    virtual void ClientAddPerm(std::int64_t cldbid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permskip);
+    virtual void ClientAddPerm(std::int64_t cldbid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permskip);
+    virtual void ClientAddPerm(std::int64_t cldbid, std::int64_t permid, std::int64_t permvalue, bool permskip);
+    virtual void ClientAddPerm(std::int64_t cldbid, const std::string& permsid, std::int64_t permvalue, bool permskip);
+    virtual void ClientDelPerm(std::int64_t cldbid, const std::vector<std::int64_t>& permid);
+    virtual void ClientDelPerm(std::int64_t cldbid, const std::vector<std::string>& permsid);
+    virtual void ClientDelPerm(std::int64_t cldbid, std::int64_t permid);
+    virtual void ClientDelPerm(std::int64_t cldbid, const std::string& permsid);
+    virtual void ChannelClientPermList(std::int64_t cid, std::int64_t cldbid, bool permsid, TGenericPermListResponse& response);
+    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, std::int64_t permid, std::int64_t permvalue);
+    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::string& permsid, std::int64_t permvalue);
+    virtual void ChannelClientDelPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid);
+    virtual void ChannelClientDelPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid);
+    virtual void ChannelClientDelPerm(std::int64_t cid, std::int64_t cldbid, std::int64_t permid);
+    virtual void ChannelClientDelPerm(std::int64_t cid, std::int64_t cldbid, const std::string& permsid);
+
+    // Permission queries
+    virtual void PermissionList(bool newFormat, TPermissionListResponse& response);
+    virtual void PermIDGetByName(const std::vector<std::string>& permsid, TPermIDGetByNameResponse& response);
+    virtual void PermIDGetByName(const std::string& permsid, TPermIDGetByNameResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid, TPermOverviewResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid, TPermOverviewResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, std::int64_t permid, TPermOverviewResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::string& permsid, TPermOverviewResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, TPermOverviewResponse& response);
+    virtual void PermFind(const std::vector<std::int64_t>& permid, TPermFindResponse& response);
+    virtual void PermFind(const std::vector<std::string>& permsid, TPermFindResponse& response);
+    virtual void PermFind(std::int64_t permid, TPermFindResponse& response);
+    virtual void PermFind(const std::string& permsid, TPermFindResponse& response);
+    virtual void PermReset(std::string& token);
+
+    // Permission lookup (also used by the error check)
+    virtual void PermGet(std::int64_t permid, TPermGetResponse& response);
+    virtual void PermGet(const std::string& permsid, TPermGetResponse& response);
+
+    // Text messages and server log
+    virtual void SendTextMessage(std::uint8_t targetmode, std::int64_t target, const std::string& msg);
+    virtual void LogView(std::uint16_t limitcount, TLogViewResponse& response);
+    virtual void LogView(std::uint16_t limitcount, char16_t comparator, std::int64_t timestamp, TLogViewResponse& response);
+    virtual void LogView(std::uint8_t lines, bool reverse, bool instance, std::int64_t begin_pos, TLogView301Response& response);
+    virtual void LogAdd(std::uint8_t loglevel, const std::string& logmsg);
+    virtual void GM(const std::string& msg);
+
+    // Privilege keys, offline messages, complaints and bans
+    virtual void PrivilegeKeyList(TPrivelegeKeyListResponse& response);
+    virtual void PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2, const std::string& tokendescription, const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
+    virtual void PrivilegeKeyAdd(std::int64_t tokenid1, const std::string& tokendescription, const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
+    virtual void PrivilegeKeyDelete(const std::string& token);
+    virtual void PrivilegeKeyUse(const std::string& token);
+    virtual void MessageList(TMessageListResponse& response);
+    virtual void MessageAdd(const std::string& cluid, const std::string& subject, const std::string& message);
+    virtual void MessageDel(std::int64_t msgid);
+    virtual void MessageGet(std::int64_t msgid, TMessageGetResponse& response);
+    virtual void MessageUpdateFlag(std::int64_t msgid, bool flag);
+    virtual void ComplainList(TComplainListResponse& response);
+    virtual void ComplainList(std::int64_t tcldbid, TComplainListResponse& response);
+    virtual void ComplainAdd(std::int64_t tcldbid, const std::string& message);
+    virtual void ComplainDelAll(std::int64_t tcldbid);
+    virtual void ComplainDel(std::int64_t tcldbid, std::int64_t fcldbid);
+    virtual void BanClient(std::int64_t clid, std::int64_t time, const std::string& banreason, TBanClientResponse& response);
+    virtual void BanList(TBanListResponse& response);
+    virtual void BanAdd(const std::string& ip, const std::string& name, const std::string& uid, std::int64_t time, const std::string& banreason, std::int64_t& banid);
+    virtual void BanDel(std::int64_t banid);
+    virtual void BanDelAll();
+    virtual void TokenList(TPrivelegeKeyListResponse& response);
+    virtual void TokenAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2, const std::string& tokendescription, const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
+    virtual void TokenAdd(std::int64_t tokenid1, const std::string& tokendescription, const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
+    virtual void TokenDelete(const std::string& token);
+    virtual void TokenUse(const std::string& token);
+
+    // File transfer
+    virtual void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, const std::string& cpw, std::int64_t size, bool overwrite, bool resume, TFtInitUploadResponse& response);
+    virtual void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, std::int64_t size, bool overwrite, bool resume, TFtInitUploadResponse& response);
+    virtual void FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, const std::string& cpw, std::int64_t seekpos, TFtInitDownloadResponse& response);
+    virtual void FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, std::int64_t seekpos, TFtInitDownloadResponse& response);
+    virtual void FtList(TFtListResponse& response);
+    virtual void FtGetFileList(std::int64_t cid, const std::string& cpw, const std::string& path, TFtGetFileListResponse& response);
+    virtual void FtGetFileList(std::int64_t cid, const std::string& path, TFtGetFileListResponse& response);
+    virtual void FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& cpw, const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(std::int64_t cid, const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::string& name, TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(std::int64_t cid, const std::string& name, TFtGetFileInfoResponse& response);
+    virtual void FtStop(std::int64_t serverftfid, bool deleteFlag);
+    virtual void FtDeleteFile(std::int64_t cid, const std::string& cpw, const std::vector<std::string>& name);
+    virtual void FtDeleteFile(std::int64_t cid, const std::string& cpw, const std::string& name);
+    virtual void FtDeleteFile(std::int64_t cid, const std::vector<std::string>& name);
+    virtual void FtDeleteFile(std::int64_t cid, const std::string& name);
+    virtual void FtCreateDir(std::int64_t cid, const std::string& cpw, const std::string& dirname);
+    virtual void FtRenameFile(std::int64_t cid, const std::string& cpw, const std::string& oldname, const std::string& newname);
+    virtual void FtRenameFile(std::int64_t cid, const std::string& cpw, std::int64_t tcid, const std::string& tcpw, const std::string& oldname, const std::string& newname);
+    virtual void FtRenameFile(std::int64_t cid, const std::string& oldname, const std::string& newname);
+    virtual void FtRenameFile(std::int64_t cid, std::int64_t tcid, const std::string& oldname, const std::string& newname);
+
+    // Custom properties, plugin commands and the remaining commands
+    virtual void CustomSearch(const std::string& ident, const std::string& pattern, TCustomSearchResponse& response);
+    virtual void CustomInfo(std::int64_t cldbid, TCustomInfoResponse& response);
+    virtual void PluginCmd(const std::string& name, const std::string& data, std::uint8_t targetmode);
+    virtual void PluginCmd(const std::string& name, const std::string& data, std::int64_t target, std::uint8_t targetmode);
+    virtual void DummyConnectFailed();
+    virtual void DummyConnectionLost();
+    virtual void DummyNewIP();
+    virtual void ConnectionInfoAutoUpdate();
+    virtual void SetConnectionInfo();
+    virtual void ClientSiteReport();
+    virtual void VerifyServerPassword();
+    virtual void VerifyChannelPassword();
+
+protected:
+    // Ends the use of the reply that a command method has read; the threaded client gives the
+    // reply's lock back here. Called exactly once per published reply, on every way out.
+    virtual void FinishReply() {}
+
+    // Calls FinishReply when the command method that holds it returns or raises.
+    class TReplyScope {
+    public:
+        explicit TReplyScope(TQuorinTS3& client) : client_(&client) {}
+        TReplyScope(TReplyScope&& other) noexcept : client_(std::exchange(other.client_, nullptr)) {}
+        TReplyScope& operator=(TReplyScope&&) = delete;
+        ~TReplyScope() {
+            if (client_) client_->FinishReply();
+        }
+
+    private:
+        TQuorinTS3* client_;
+    };
+
+    TCommandLine Cmd(std::string_view command) const { return TCommandLine(*this, command); }
+    // Sends the line, waits for the reply and runs CheckError.
+    [[nodiscard]] TReplyScope Execute(const TCommandLine& line);
+    // Sends the line and waits for the reply, without the error check.
+    [[nodiscard]] TReplyScope Request(const TCommandLine& line);
+    // Reads the error line into `error`; true when the reply is a failure to raise.
+    bool ReadErrorLine(TError& error);
+    // Fills error.failed_perm; asks the server unless the failed command was a permission lookup.
+    void NameFailedPermission(TError& error);
+    // The data line of the last reply, without a copy.
+    std::string_view DataLine() const;
+
+    // The command's bytes as they go on the wire; sets LastCommand. Raises TArgumentError for a
+    // raw CR or LF in the command.
+    std::string EncodeCommand(const std::string& command, bool appendLineEnd);
+    // Turns a complete reply's bytes into ReplyLines.
+    void PublishReply(std::string bytes);
+    void LogTraffic(std::string_view bytes);
+    void ConnectAndLog(bool log);
+
+    // Raises TConnectionError, saying why, when no command can be sent any more.
+    void RequireUsable(const std::string& command) const;
+    // Why the connection cannot be used any more; empty while it can.
+    std::string UnusableReason;
+
+    std::unique_ptr<TByteStream> Connection;
+    std::unique_ptr<TTrafficLog> LogStream;
+    TReplyFramer Framer{false};
+    std::mutex Busy;
+    // Replies still to come of commands that timed out or were sent without waiting; each is
+    // dropped when it completes.
+    std::size_t OwedReplies = 0;
+
+private:
+    void WaitForReply();
+    int ReadTimeoutMs = DefaultReplyTimeoutMs;
+};
+
+}  // namespace quorin

@@ -1,0 +1,95 @@
+#include "Escaping.h"
+
+#include <array>
+#include <cstring>
+
+namespace quorin {
+namespace {
+
+// The letter written after the backslash for each escaped byte; 0 for bytes sent as they are.
+constexpr std::array<char, 256> EscapeLetters = [] {
+    std::array<char, 256> t{};
+    t['\\'] = '\\';
+    t['/'] = '/';
+    t[' '] = 's';
+    t['|'] = 'p';
+    t['\a'] = 'a';
+    t['\b'] = 'b';
+    t['\f'] = 'f';
+    t['\n'] = 'n';
+    t['\r'] = 'r';
+    t['\t'] = 't';
+    t['\v'] = 'v';
+    return t;
+}();
+
+// The byte that a backslash sequence stands for; 0 when the sequence is not an escape.
+constexpr std::array<char, 256> UnescapedBytes = [] {
+    std::array<char, 256> t{};
+    t['\\'] = '\\';
+    t['/'] = '/';
+    t['s'] = ' ';
+    t['p'] = '|';
+    t['a'] = '\a';
+    t['b'] = '\b';
+    t['f'] = '\f';
+    t['n'] = '\n';
+    t['r'] = '\r';
+    t['t'] = '\t';
+    t['v'] = '\v';
+    return t;
+}();
+
+}  // namespace
+
+void AppendEscaped(std::string& out, std::string_view value) {
+    if (value.empty()) return;
+    // The size is known after counting, so the bytes are written without growing the string.
+    std::size_t escapes = 0;
+    for (const char c : value) escapes += EscapeLetters[static_cast<unsigned char>(c)] != 0;
+    const std::size_t start = out.size();
+    out.resize(start + value.size() + escapes);
+    char* write = out.data() + start;
+    if (escapes == 0) {
+        std::memcpy(write, value.data(), value.size());
+        return;
+    }
+    for (const char c : value) {
+        const char letter = EscapeLetters[static_cast<unsigned char>(c)];
+        if (letter) {
+            *write++ = '\\';
+            *write++ = letter;
+        } else {
+            *write++ = c;
+        }
+    }
+}
+
+std::string EscapeValue(std::string_view value) {
+    std::string out;
+    AppendEscaped(out, value);
+    return out;
+}
+
+std::string UnescapeValue(std::string_view value) {
+    if (value.find('\\') == std::string_view::npos) return std::string(value);
+    // Unescaping only shortens: the output is written into a buffer of the input's size.
+    std::string out(value.size(), '\0');
+    char* write = out.data();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\\' && i + 1 < value.size()) {
+            const char produced = UnescapedBytes[static_cast<unsigned char>(value[i + 1])];
+            if (produced) {
+                *write++ = produced;
+                ++i;
+                continue;
+            }
+        }
+        *write++ = c;
+    }
+    out.resize(static_cast<std::size_t>(write - out.data()));
+    return out;
+}
+
+}  // namespace quorin
