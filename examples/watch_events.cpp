@@ -1,0 +1,97 @@
+// Prints the server's and all channels' events of virtual server 1 as they arrive, for a while.
+// Notifications reach OnNotify on this program's main thread, inside CheckSynchronize.
+//
+//   watch_events [HOST [PORT [USER [PASSWORD]]]] [--seconds N] [--events N]
+//   (defaults: 127.0.0.1 10011 serveradmin demo-pass, 10 seconds, any number of events)
+
+#include <quorin/QuorinTS3A.h>
+#include <quorin/QuorinTS3P.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class Number>
+bool ParsePositive(const char* text, Number& out) {
+    const char* end = text + std::strlen(text);
+    const auto [last, ec] = std::from_chars(text, end, out);
+    return ec == std::errc() && last == end && out > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> positional;
+    int seconds = 10;
+    int maxEvents = 0;  // 0: stop on time only
+    bool good = true;
+    for (int i = 1; i < argc && good; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seconds" && i + 1 < argc)
+            good = ParsePositive(argv[++i], seconds);
+        else if (arg == "--events" && i + 1 < argc)
+            good = ParsePositive(argv[++i], maxEvents);
+        else if (arg.starts_with("--") || positional.size() == 4)
+            good = false;
+        else
+            positional.push_back(arg);
+    }
+    const std::string host = positional.size() > 0 ? positional[0] : "127.0.0.1";
+    std::uint16_t port = 10011;
+    if (positional.size() > 1) good = good && ParsePositive(positional[1].c_str(), port);
+    const std::string user = positional.size() > 2 ? positional[2] : "serveradmin";
+    const std::string password = positional.size() > 3 ? positional[3] : "demo-pass";
+    if (!good) {
+        std::cerr << "usage: watch_events [HOST [PORT [USER [PASSWORD]]]] [--seconds N] [--events N]\n";
+        return 2;
+    }
+
+    // Declared before the client, so that they outlive its reader thread.
+    int events = 0;                          // changed only on this thread, inside CheckSynchronize
+    std::atomic<bool> disconnected = false;  // set on the client's reader thread
+
+    try {
+        quorin::TThreadedQuorinTS3 client(host, port, false);
+        // Set before registering: a notification that arrives while OnNotify is unset is dropped.
+        client.OnNotify = [&](const std::string& eventName, const std::string& eventText) {
+            if (maxEvents > 0 && events >= maxEvents) return;
+            ++events;
+            std::cout << eventName << ' ' << eventText << std::endl;  // the text is still escaped
+        };
+        client.OnDisconnected = [&] { disconnected = true; };
+
+        client.Login(user, password);
+        client.Use(std::int64_t{1}, false);
+        // No dedicated method for servernotifyregister: the generic command path sends
+        // "servernotifyregister event=server", checks the error line and hands the reply back.
+        client.ExecuteWithParams("servernotifyregister", "event", "server");
+        client.ExecuteWithParams("servernotifyregister", std::vector<std::string>{"event", "id"},
+                                 std::vector<std::string>{"channel", "0"});
+
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (!disconnected && (maxEvents == 0 || events < maxEvents)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) break;
+            quorin::CheckSynchronize(static_cast<int>(std::min<long long>(left, 500)));
+        }
+        if (disconnected) {
+            std::cerr << "the server closed the connection\n";
+            return 1;
+        }
+        client.Quit();
+    } catch (const quorin::TQuorinError& e) {
+        std::cerr << e.ClassName() << ": " << e.what() << '\n';
+        return 1;
+    }
+    std::cout << events << " event(s)\n";
+    return 0;
+}
