@@ -26,6 +26,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/quorints3-config-version.
 install(FILES ${PROJECT_BINARY_DIR}/quorints3-config.cmake ${PROJECT_BINARY_DIR}/quorints3-config-version.cmake
         DESTINATION ${QUORIN_CMAKE_DIR})
 
+# The prefix as seen from the .pc file, so that the installed tree can be moved.
+file(RELATIVE_PATH QUORIN_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quorints3.pc.in ${PROJECT_BINARY_DIR}/quorints3.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quorints3.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

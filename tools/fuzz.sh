@@ -12,8 +12,8 @@ seconds=${1:-15}
 shift || true
 
 build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_BUILD_TESTS=OFF \
+    -DQUORIN_BUILD_TOOL=OFF -DQUORIN_BUILD_SIMULATOR=OFF -DQUORIN_INSTALL=OFF -DQUORIN_BUILD_FUZZ=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_targets
 
 # The longest input worth trying for each target.
@@ -30,24 +30,40 @@ trap 'rm -rf "$scratch"' EXIT
 crashes="$root/$build/crashes"
 logs="$root/$build/logs"
 mkdir -p "$logs"
-failed=()
-for source in tests/fuzz/*Fuzz.cpp; do
-    target=$(basename "$source" .cpp)
-    work="$scratch/$target"
+# Every target at once: each gets its seconds of wall time, sharing the machine's cores.
+fuzz_one() {
+    local target=$1 work="$scratch/$1"
+    shift
+    local log="$logs/$target.log"
     mkdir -p "$work/corpus" "$crashes/$target"
-    corpora=("$work/corpus")
+    local corpora=("$work/corpus")
     [ -d "tests/fuzz/corpus/$target" ] && corpora+=("$root/tests/fuzz/corpus/$target")
-    log="$logs/$target.log"
-    echo "== fuzzing $target for ${seconds}s (log: $build/logs/$target.log)"
     # Run inside the scratch directory: with -jobs libFuzzer writes its job logs there (and copies
     # them to its output when a job ends).
-    status=0
+    local status=0
     (cd "$work" && "$root/$build/tests/fuzz/$target" -max_total_time="$seconds" \
         -max_len="${max_len[$target]:-4096}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$crashes/$target/" "$@" "${corpora[@]}") >"$log" 2>&1 || status=$?
-    grep -E '^(Done|stat::(number_of_executed_units|new_units_added|peak_rss_mb))' "$log" || true
     if [ "$status" -ne 0 ] || grep -q 'invariant broken\|ERROR: libFuzzer\|ERROR: AddressSanitizer\|runtime error' "$log"; then
-        tail -n 60 "$log"
+        echo "$status" >"$work/failed"
+    fi
+}
+
+targets=()
+for source in tests/fuzz/*Fuzz.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+done
+echo "== fuzzing ${targets[*]} for ${seconds}s each, in parallel (logs: $build/logs/)"
+for target in "${targets[@]}"; do
+    fuzz_one "$target" "$@" &
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
+    echo "-- $target"
+    grep -E '^(Done|stat::(number_of_executed_units|new_units_added|peak_rss_mb))' "$logs/$target.log" || true
+    if [ -f "$scratch/$target/failed" ]; then
+        tail -n 60 "$logs/$target.log"
         failed+=("$target")
     fi
 done

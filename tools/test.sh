@@ -1,23 +1,55 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a plain build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the threaded and fault tests under ThreadSanitizer.
+# Builds and runs every test, each configuration compiled once and only with what it runs:
+#   release  Release build of the library, tool, simulator and benchmarks: compiled, not run
+#            (catches what only the optimizer warns about); then installed, and examples/ built
+#            against the installed package and run against the simulator
+#   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan     the threaded and fault tests under ThreadSanitizer
+#   fuzz     each libFuzzer target of tests/fuzz/ for 15 s, all at once
+#   format   the C++ files changed since main's merge base, against .clang-format
+# The time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 jobs=$(nproc)
+timings=()
 
-run_variant() {
-    local name=$1 sanitize=$2 filter=$3
-    echo "== $name build"
-    cmake -S . -B "build/$name" -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE="$sanitize" >/dev/null
-    cmake --build "build/$name" -j"$jobs"
-    ctest --test-dir "build/$name" --output-on-failure -j"$jobs" --timeout 300 $filter
+stage() {
+    local name=$1 start=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    timings+=("$(printf '%-8s %4d s' "$name" $((SECONDS - start)))")
 }
 
-run_variant plain "" ""
-run_variant asan "address,undefined" ""
-if [ -d src/threaded ] && ls tests/threaded/*.cpp >/dev/null 2>&1; then
-    run_variant tsan "thread" "-L threaded|faults"
-fi
-# A short run of every fuzz target from its corpus (clang, libFuzzer).
-./tools/fuzz.sh 15
+configure_and_build() {
+    local dir=$1
+    shift
+    cmake -S . -B "build/$dir" "$@" >/dev/null
+    cmake --build "build/$dir" -j"$jobs"
+}
+
+release() {
+    configure_and_build release -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_BENCH=ON
+    ./tools/examples.sh build/release
+}
+
+asan() {
+    configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=address,undefined -DQUORIN_INSTALL=OFF
+    ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 300
+}
+
+tsan() {
+    configure_and_build tsan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=thread -DQUORIN_TESTS="threaded;faults" \
+        -DQUORIN_BUILD_TOOL=OFF -DQUORIN_INSTALL=OFF
+    ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300
+}
+
+stage release release
+stage asan asan
+stage tsan tsan
+stage fuzz ./tools/fuzz.sh 15
+stage format ./tools/check-format.sh
+
+echo "== time per stage"
+printf '%s\n' "${timings[@]}"

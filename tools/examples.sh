@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs the library from a build tree into a scratch prefix and builds examples/ against the
+# installed package, as a user would: once with find_package (CMake) and once with pkg-config.
+# Compiles every installed header on its own, then runs both examples against ts3sim on loopback.
+#   tools/examples.sh BUILD_DIR   (a configured and built tree that holds ts3sim)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: tools/examples.sh BUILD_DIR}
+work=$(mktemp -d)
+sim_pid=""
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+prefix=$work/prefix
+
+echo "== install into a scratch prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+echo "== every installed header compiles on its own"
+find "$prefix/include/quorin" -name '*.h' | sort >"$work/headers"
+xargs -P "$(nproc)" -I{} sh -c 'echo "#include \"{}\"" | g++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -x c++ - ||
+    { echo "not self-contained: {}" >&2; exit 255; }' <"$work/headers"
+echo "$(wc -l <"$work/headers") headers"
+
+echo "== examples with find_package(quorints3)"
+cmake -S examples -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/examples" -j"$(nproc)" >/dev/null
+
+echo "== list_clients with pkg-config quorints3"
+# shellcheck disable=SC2046 # the flags are meant to split
+g++ examples/list_clients.cpp -o "$work/list_clients_pc" \
+    $(PKG_CONFIG_PATH="$(dirname "$(find "$prefix" -name quorints3.pc)")" pkg-config --cflags --libs quorints3)
+
+echo "== run against ts3sim"
+"$build/tools/simulator/ts3sim" --port 0 --port-file "$work/port" >"$work/ts3sim.log" 2>&1 &
+sim_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+listed=$("$work/list_clients_pc" 127.0.0.1 "$port")
+echo "$listed"
+grep -q "Jürgen" <<<"$listed" || { echo "list_clients did not list the demo clients" >&2; exit 1; }
+cmp <("$work/examples/list_clients" 127.0.0.1 "$port" | grep -v serveradmin) <(grep -v serveradmin <<<"$listed")
+
+# watch_events waits for one event; another session moves a client until it has seen one (at
+# most 20 moves, 0.25 s apart).
+"$work/examples/watch_events" 127.0.0.1 "$port" --events 1 --seconds 10 >"$work/events" &
+watcher=$!
+for i in $(seq 20); do
+    kill -0 "$watcher" 2>/dev/null || break
+    cid=$((i % 2 == 0 ? 1 : 5))
+    exec 3<>"/dev/tcp/127.0.0.1/$port"
+    printf 'login serveradmin demo-pass\n\ruse sid=1\n\rclientmove clid=3 cid=%s\n\rquit\n\r' "$cid" >&3
+    timeout 2 cat <&3 >/dev/null || true
+    exec 3<&-
+    sleep 0.25
+done
+wait "$watcher"
+cat "$work/events"
+grep -q "notifyclientmoved" "$work/events" || { echo "watch_events saw no event" >&2; exit 1; }
