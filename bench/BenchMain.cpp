@@ -32,15 +32,16 @@ public:
             }
             const bool realTime = run.run_name.time_type == "real_time";
             TFigure& figure = figures_[name];
-            figure.seconds = (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) *
-                             TimeUnitSeconds(run.time_unit);
+            figure.seconds =
+                (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) * TimeUnitSeconds(run.time_unit);
             if (const auto rate = run.counters.find("bytes_per_second"); rate != run.counters.end())
                 figure.megabytesPerSecond = rate->second / 1e6;
         }
     }
 
     void PrintRatios() const {
-        std::printf("\nRatios (baseline time / variant time; 1.0 = as fast as the raw socket client or a plain copy):\n");
+        std::printf(
+            "\nRatios (baseline time / variant time; 1.0 = as fast as the raw socket client or a plain copy):\n");
         for (const auto& [name, figure] : figures_) {
             const auto slash = name.find('/');
             if (slash == std::string::npos) continue;
@@ -52,7 +53,8 @@ public:
             if (baseline == figures_.end()) continue;
             const double ratio = baseline->second.seconds / figure.seconds;
             std::printf("  %-34s %6.2f  = %5.2fx the time  (%.4g ms vs %.4g ms %s)", name.c_str(), ratio, 1.0 / ratio,
-                        figure.seconds * 1e3, baseline->second.seconds * 1e3, baseline->first.substr(slash + 1).c_str());
+                        figure.seconds * 1e3, baseline->second.seconds * 1e3,
+                        baseline->first.substr(slash + 1).c_str());
             if (figure.megabytesPerSecond > 0)
                 std::printf("  %.0f MB/s vs %.0f MB/s", figure.megabytesPerSecond, baseline->second.megabytesPerSecond);
             std::printf("\n");
@@ -60,8 +62,9 @@ public:
         if (memory_.empty()) return;
         std::printf("\nPeak memory above the baseline, as a multiple of the reply's size:\n");
         for (const auto& [name, m] : memory_)
-            std::printf("  %-34s first fetch %5.1f MB = %4.2fx, over three fetches %5.1f MB = %4.2fx  (reply %.2f MB)\n",
-                        name.c_str(), m.firstMB, m.firstTimes, m.repeatedMB, m.repeatedTimes, m.replyMB);
+            std::printf(
+                "  %-34s first fetch %5.1f MB = %4.2fx, over three fetches %5.1f MB = %4.2fx  (reply %.2f MB)\n",
+                name.c_str(), m.firstMB, m.firstTimes, m.repeatedMB, m.repeatedTimes, m.replyMB);
     }
 
 private:
@@ -75,10 +78,14 @@ private:
 
     static double TimeUnitSeconds(benchmark::TimeUnit unit) {
         switch (unit) {
-            case benchmark::kNanosecond: return 1e-9;
-            case benchmark::kMicrosecond: return 1e-6;
-            case benchmark::kMillisecond: return 1e-3;
-            default: return 1.0;
+            case benchmark::kNanosecond:
+                return 1e-9;
+            case benchmark::kMicrosecond:
+                return 1e-6;
+            case benchmark::kMillisecond:
+                return 1e-3;
+            default:
+                return 1.0;
         }
     }
     std::map<std::string, TFigure> figures_;

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "CrowdedServer.h"
-#include "threaded/QuorinTS3P.h"
 #include "RawClient.h"
+#include "threaded/QuorinTS3P.h"
 
 // The full client list of 10,000 clients (about 7.8 MB): the raw client only fetches the bytes,
 // the library clients fetch them and fill a fresh TClientListResponse each time.

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "VirtualServer.h"
 #include "query/protocol/Escaping.h"
 #include "query/protocol/Numbers.h"
 #include "query/protocol/Utf8.h"
-#include "VirtualServer.h"
 
 // Escape and Unescape throughput, value by value as the library calls them, next to a plain
 // std::string copy of the same values (the "copy" baseline of each group). Bytes processed are

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "query/QuorinTS3A.h"
 #include "VirtualServer.h"
+#include "query/QuorinTS3A.h"
 
 // The simulator with 10,000 realistic voice clients, and the client list that asks for every
 // option: the reply the list figures (time and memory) are measured on.

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "threaded/QuorinTS3P.h"
 #include "RawClient.h"
 #include "ScriptedServer.h"
+#include "threaded/QuorinTS3P.h"
 
 // A reply of ten megabytes: one data line of client rows and its error line, which a scripted
 // server gives in answer to every line. The raw client only reads the bytes; the library clients

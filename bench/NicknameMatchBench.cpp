@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tool/NicknameList.h"
 #include "VirtualServer.h"
+#include "tool/NicknameList.h"
 
 // The tool's matching: the 10,000 online clients of the generated population against a list of
 // 10,000 names, half of them online under another letter case, half not online at all. Each

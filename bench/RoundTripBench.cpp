@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "threaded/QuorinTS3P.h"
 #include "RawClient.h"
 #include "VirtualServer.h"
+#include "threaded/QuorinTS3P.h"
 
 // Sequential round trips of a short command ("version") against the simulator on loopback.
 namespace quorin::bench {

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "transport/ByteStream.h"
-#include "protocol/Numbers.h"
 #include "protocol/CommandLine.h"
 #include "protocol/Defaults.h"
 #include "protocol/Errors.h"
+#include "protocol/Numbers.h"
 #include "protocol/ReplyFramer.h"
 #include "records/RecordTypes.h"
+#include "transport/ByteStream.h"
 #include "transport/TrafficLog.h"
 
 namespace quorin {
@@ -112,7 +112,8 @@ public:
     virtual void ServerList(bool uid, bool all, bool short_, bool onlyoffline, TServerListResponse& response);
     virtual void ServerIDGetByPort(std::int32_t virtualserver_port, TServerIDGetByPortResponse& response);
     virtual void ServerDelete(std::int32_t sid);
-    virtual void ServerCreate(const std::vector<std::string>& keys, const std::vector<std::string>& values, TServerCreateResponse& response);
+    virtual void ServerCreate(const std::vector<std::string>& keys, const std::vector<std::string>& values,
+                              TServerCreateResponse& response);
     virtual void ServerStart(std::int32_t sid);
     virtual void ServerStop(std::int32_t sid);
     virtual void ServerProcessStop();
@@ -121,7 +122,8 @@ public:
     virtual void ServerInfo(TServerInfoStopResponse& response);
     virtual void ServerInfo(TServerInfoBlockResponse& response);
     virtual void ServerRequestConnectionInfo(TServerRequestConnectionInfoResponse& response);
-    virtual void ServerTempPasswordAdd(const std::string& pw, const std::string& desc, std::int64_t duration, std::int64_t tcid, const std::string& tcpw);
+    virtual void ServerTempPasswordAdd(const std::string& pw, const std::string& desc, std::int64_t duration,
+                                       std::int64_t tcid, const std::string& tcpw);
     virtual void ServerTempPasswordDel(const std::string& pw);
     virtual void ServerTempPasswordList(TServerTempPasswordListResponse& response);
     virtual void ServerEdit(const std::string& key, const std::string& value);
@@ -133,7 +135,8 @@ public:
     virtual void ServerGroupList(TServerGroupListResponse& response);
     virtual void ServerGroupAdd(const std::string& name, std::uint8_t type, std::int64_t& sgid);
     virtual void ServerGroupDel(std::int64_t sgid, bool force);
-    virtual void ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, std::uint8_t type, std::int64_t& sgid);
+    virtual void ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, std::uint8_t type,
+                                 std::int64_t& sgid);
     virtual void ServerGroupRename(std::int64_t sgid, const std::string& name);
     virtual void ServerGroupAddClient(std::int64_t sgid, std::int64_t cldbid);
     virtual void ServerGroupDelClient(std::int64_t sgid, std::int64_t cldbid);
@@ -141,46 +144,55 @@ public:
     virtual void ServerGroupsByClientID(std::int64_t cldbid, TServerGroupsByClientIDResponse& response);
 
     // Channels
-    virtual void ChannelList(bool topic, bool flags, bool voice, bool limits, bool icon, bool secondsempty, TChannelListResponse& response);
+    virtual void ChannelList(bool topic, bool flags, bool voice, bool limits, bool icon, bool secondsempty,
+                             TChannelListResponse& response);
     virtual void ChannelInfo(std::int64_t cid, TChannelInfoResponse& response);
     virtual void ChannelFind(const std::string& pattern, TChannelFindResponse& response);
     virtual void ChannelMove(std::int64_t cid, std::int64_t cpid, std::int64_t order);
     virtual void ChannelCreate(const std::string& channel_name);
     virtual void ChannelCreate(const std::string& channel_name, const std::string& key, const std::string& value);
-    virtual void ChannelCreate(const std::string& channel_name, const std::vector<std::string>& keys, const std::vector<std::string>& values, std::int64_t& cid);
+    virtual void ChannelCreate(const std::string& channel_name, const std::vector<std::string>& keys,
+                               const std::vector<std::string>& values, std::int64_t& cid);
     virtual void ChannelDelete(std::int64_t cid, bool force);
     virtual void ChannelEdit(std::int64_t cid, const std::string& key, const std::string& value);
-    virtual void ChannelEdit(std::int64_t cid, const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    virtual void ChannelEdit(std::int64_t cid, const std::vector<std::string>& keys,
+                             const std::vector<std::string>& values);
 
     // Channel groups
     virtual void ChannelGroupList(TChannelGroupListResponse& response);
     virtual void ChannelGroupAdd(const std::string& name, std::uint8_t type, std::int64_t& cgid);
     virtual void ChannelGroupDel(std::int64_t cgid, bool force);
-    virtual void ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, std::uint8_t type, std::int64_t& cgid);
+    virtual void ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, std::uint8_t type,
+                                  std::int64_t& cgid);
     virtual void ChannelGroupRename(std::int64_t cgid, const std::string& name);
     virtual void ChannelGroupClientList(TChannelGroupClientListResponse& response);
     virtual void ChannelGroupClientList(std::int64_t cid, std::int64_t cgid, TChannelGroupClientListResponse& response);
     virtual void ChannelGroupClientList(std::int64_t cldbid, TChannelGroupClientListResponse& response);
-    virtual void ChannelGroupClientList(std::int64_t cid, std::int64_t cldbid, std::int64_t cgid, TChannelGroupClientListResponse& response);
+    virtual void ChannelGroupClientList(std::int64_t cid, std::int64_t cldbid, std::int64_t cgid,
+                                        TChannelGroupClientListResponse& response);
     virtual void SetClientChannelGroup(std::int64_t cgid, std::int64_t cid, std::int64_t cldbid);
 
     // Clients
-    virtual void ClientList(bool uid, bool away, bool voice, bool times, bool groups, bool info, bool icon, bool country, bool ip, bool badges, TClientListResponse& response);
+    virtual void ClientList(bool uid, bool away, bool voice, bool times, bool groups, bool info, bool icon,
+                            bool country, bool ip, bool badges, TClientListResponse& response);
     virtual void ClientInfo(std::int64_t clid, TClientInfoResponse& response);
     virtual void ClientFind(const std::string& pattern, TClientFindResponse& response);
     virtual void ClientEdit(std::int64_t clid, const std::string& key, const std::string& value);
-    virtual void ClientEdit(std::int64_t clid, const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    virtual void ClientEdit(std::int64_t clid, const std::vector<std::string>& keys,
+                            const std::vector<std::string>& values);
     virtual void ClientDBList(std::int64_t start, std::int64_t duration, bool count, TClientDBListResponse& response);
     virtual void ClientDBInfo(std::int64_t cldbid, TClientDBInfoResponse& response);
     virtual void ClientDBFind(const std::string& pattern, bool uid, TClientDBFindResponse& response);
     virtual void ClientDBEdit(std::int64_t cldbid, const std::string& key, const std::string& value);
-    virtual void ClientDBEdit(std::int64_t cldbid, const std::vector<std::string>& keys, const std::vector<std::string>& values);
+    virtual void ClientDBEdit(std::int64_t cldbid, const std::vector<std::string>& keys,
+                              const std::vector<std::string>& values);
     virtual void ClientDBDelete(std::int64_t cldbid);
     virtual void ClientGetIDs(const std::string& cluid, TClientGetIDsResponse& response);
     virtual void ClientGetDBIDFromUID(const std::string& cluid, TClientGetDBIDFromUIDResponse& response);
     virtual void ClientGetNameFromUID(const std::string& cluid, TClientGetNameFromUIDResponse& response);
     virtual void ClientGetNameFromDBID(std::int64_t cldbid, TClientGetNameFromDBIDResponse& response);
-    virtual void ClientSetServerQueryLogin(const std::string& client_login_name, TClientSetServerQueryLoginResponse& response);
+    virtual void ClientSetServerQueryLogin(const std::string& client_login_name,
+                                           TClientSetServerQueryLoginResponse& response);
     virtual void ClientUpdate(const std::string& key, const std::string& value);
     virtual void ClientUpdate(const std::vector<std::string>& keys, const std::vector<std::string>& values);
     virtual void ClientMove(const std::vector<std::int64_t>& clid, std::int64_t cid, const std::string& cpw);
@@ -191,24 +203,38 @@ public:
 
     // Permission assignments
     virtual void ServerGroupPermList(std::int64_t sgid, bool permsid, TGenericPermListResponse& response);
-    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
-    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
-    virtual void ServerGroupAddPerm(std::int64_t sgid, std::int64_t permid, std::int64_t permvalue, bool permnegated, bool permskip);
-    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::string& permsid, std::int64_t permvalue, bool permnegated, bool permskip);
+    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::vector<std::int64_t>& permid,
+                                    const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated,
+                                    const std::vector<bool>& permskip);
+    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::vector<std::string>& permsid,
+                                    const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated,
+                                    const std::vector<bool>& permskip);
+    virtual void ServerGroupAddPerm(std::int64_t sgid, std::int64_t permid, std::int64_t permvalue, bool permnegated,
+                                    bool permskip);
+    virtual void ServerGroupAddPerm(std::int64_t sgid, const std::string& permsid, std::int64_t permvalue,
+                                    bool permnegated, bool permskip);
     virtual void ServerGroupDelPerm(std::int64_t sgid, const std::vector<std::int64_t>& permid);
     virtual void ServerGroupDelPerm(std::int64_t sgid, const std::vector<std::string>& permsid);
     virtual void ServerGroupDelPerm(std::int64_t sgid, std::int64_t permid);
     virtual void ServerGroupDelPerm(std::int64_t sgid, const std::string& permsid);
-    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
-    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
-    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, std::int64_t permid, std::int64_t permvalue, bool permnegated, bool permskip);
-    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::string& permsid, std::int64_t permvalue, bool permnegated, bool permskip);
+    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::vector<std::int64_t>& permid,
+                                        const std::vector<std::int64_t>& permvalue,
+                                        const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
+    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::vector<std::string>& permsid,
+                                        const std::vector<std::int64_t>& permvalue,
+                                        const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
+    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, std::int64_t permid, std::int64_t permvalue,
+                                        bool permnegated, bool permskip);
+    virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::string& permsid, std::int64_t permvalue,
+                                        bool permnegated, bool permskip);
     virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::vector<std::int64_t>& permid);
     virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::vector<std::string>& permsid);
     virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, std::int64_t permid);
     virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::string& permsid);
-    virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue);
-    virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::vector<std::int64_t>& permid,
+                                     const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::vector<std::string>& permsid,
+                                     const std::vector<std::int64_t>& permvalue);
     virtual void ChannelGroupAddPerm(std::int64_t cgid, std::int64_t permid, std::int64_t permvalue);
     virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::string& permsid, std::int64_t permvalue);
     virtual void ChannelGroupPermList(std::int64_t cgid, bool permsid, TGenericPermListResponse& response);
@@ -217,8 +243,10 @@ public:
     virtual void ChannelGroupDelPerm(std::int64_t cgid, std::int64_t permid);
     virtual void ChannelGroupDelPerm(std::int64_t cgid, const std::string& permsid);
     virtual void ChannelPermList(std::int64_t cid, bool permsid, TGenericPermListResponse& response);
-    virtual void ChannelAddPerm(std::int64_t cid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue);
-    virtual void ChannelAddPerm(std::int64_t cid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelAddPerm(std::int64_t cid, const std::vector<std::int64_t>& permid,
+                                const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelAddPerm(std::int64_t cid, const std::vector<std::string>& permsid,
+                                const std::vector<std::int64_t>& permvalue);
     virtual void ChannelAddPerm(std::int64_t cid, std::int64_t permid, std::int64_t permvalue);
     virtual void ChannelAddPerm(std::int64_t cid, const std::string& permsid, std::int64_t permvalue);
     virtual void ChannelDelPerm(std::int64_t cid, const std::vector<std::int64_t>& permid);
@@ -226,19 +254,26 @@ public:
     virtual void ChannelDelPerm(std::int64_t cid, std::int64_t permid);
     virtual void ChannelDelPerm(std::int64_t cid, const std::string& permsid);
     virtual void ClientPermList(std::int64_t cldbid, bool permsid, TGenericPermListResponse& response);
-    virtual void ClientAddPerm(std::int64_t cldbid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permskip);
-    virtual void ClientAddPerm(std::int64_t cldbid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permskip);
+    virtual void ClientAddPerm(std::int64_t cldbid, const std::vector<std::int64_t>& permid,
+                               const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permskip);
+    virtual void ClientAddPerm(std::int64_t cldbid, const std::vector<std::string>& permsid,
+                               const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permskip);
     virtual void ClientAddPerm(std::int64_t cldbid, std::int64_t permid, std::int64_t permvalue, bool permskip);
     virtual void ClientAddPerm(std::int64_t cldbid, const std::string& permsid, std::int64_t permvalue, bool permskip);
     virtual void ClientDelPerm(std::int64_t cldbid, const std::vector<std::int64_t>& permid);
     virtual void ClientDelPerm(std::int64_t cldbid, const std::vector<std::string>& permsid);
     virtual void ClientDelPerm(std::int64_t cldbid, std::int64_t permid);
     virtual void ClientDelPerm(std::int64_t cldbid, const std::string& permsid);
-    virtual void ChannelClientPermList(std::int64_t cid, std::int64_t cldbid, bool permsid, TGenericPermListResponse& response);
-    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid, const std::vector<std::int64_t>& permvalue);
-    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid, const std::vector<std::int64_t>& permvalue);
-    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, std::int64_t permid, std::int64_t permvalue);
-    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::string& permsid, std::int64_t permvalue);
+    virtual void ChannelClientPermList(std::int64_t cid, std::int64_t cldbid, bool permsid,
+                                       TGenericPermListResponse& response);
+    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid,
+                                      const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid,
+                                      const std::vector<std::int64_t>& permvalue);
+    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, std::int64_t permid,
+                                      std::int64_t permvalue);
+    virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::string& permsid,
+                                      std::int64_t permvalue);
     virtual void ChannelClientDelPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid);
     virtual void ChannelClientDelPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid);
     virtual void ChannelClientDelPerm(std::int64_t cid, std::int64_t cldbid, std::int64_t permid);
@@ -248,10 +283,14 @@ public:
     virtual void PermissionList(bool newFormat, TPermissionListResponse& response);
     virtual void PermIDGetByName(const std::vector<std::string>& permsid, TPermIDGetByNameResponse& response);
     virtual void PermIDGetByName(const std::string& permsid, TPermIDGetByNameResponse& response);
-    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid, TPermOverviewResponse& response);
-    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid, TPermOverviewResponse& response);
-    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, std::int64_t permid, TPermOverviewResponse& response);
-    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::string& permsid, TPermOverviewResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid,
+                              TPermOverviewResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid,
+                              TPermOverviewResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, std::int64_t permid,
+                              TPermOverviewResponse& response);
+    virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::string& permsid,
+                              TPermOverviewResponse& response);
     virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, TPermOverviewResponse& response);
     virtual void PermFind(const std::vector<std::int64_t>& permid, TPermFindResponse& response);
     virtual void PermFind(const std::vector<std::string>& permsid, TPermFindResponse& response);
@@ -266,15 +305,20 @@ public:
     // Text messages and server log
     virtual void SendTextMessage(std::uint8_t targetmode, std::int64_t target, const std::string& msg);
     virtual void LogView(std::uint16_t limitcount, TLogViewResponse& response);
-    virtual void LogView(std::uint16_t limitcount, char16_t comparator, std::int64_t timestamp, TLogViewResponse& response);
-    virtual void LogView(std::uint8_t lines, bool reverse, bool instance, std::int64_t begin_pos, TLogView301Response& response);
+    virtual void LogView(std::uint16_t limitcount, char16_t comparator, std::int64_t timestamp,
+                         TLogViewResponse& response);
+    virtual void LogView(std::uint8_t lines, bool reverse, bool instance, std::int64_t begin_pos,
+                         TLogView301Response& response);
     virtual void LogAdd(std::uint8_t loglevel, const std::string& logmsg);
     virtual void GM(const std::string& msg);
 
     // Privilege keys, offline messages, complaints and bans
     virtual void PrivilegeKeyList(TPrivelegeKeyListResponse& response);
-    virtual void PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2, const std::string& tokendescription, const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
-    virtual void PrivilegeKeyAdd(std::int64_t tokenid1, const std::string& tokendescription, const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
+    virtual void PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
+                                 const std::string& tokendescription, const std::string& tokencustomset,
+                                 TPrivilegeKeyAddResponse& response);
+    virtual void PrivilegeKeyAdd(std::int64_t tokenid1, const std::string& tokendescription,
+                                 const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
     virtual void PrivilegeKeyDelete(const std::string& token);
     virtual void PrivilegeKeyUse(const std::string& token);
     virtual void MessageList(TMessageListResponse& response);
@@ -287,30 +331,46 @@ public:
     virtual void ComplainAdd(std::int64_t tcldbid, const std::string& message);
     virtual void ComplainDelAll(std::int64_t tcldbid);
     virtual void ComplainDel(std::int64_t tcldbid, std::int64_t fcldbid);
-    virtual void BanClient(std::int64_t clid, std::int64_t time, const std::string& banreason, TBanClientResponse& response);
+    virtual void BanClient(std::int64_t clid, std::int64_t time, const std::string& banreason,
+                           TBanClientResponse& response);
     virtual void BanList(TBanListResponse& response);
-    virtual void BanAdd(const std::string& ip, const std::string& name, const std::string& uid, std::int64_t time, const std::string& banreason, std::int64_t& banid);
+    virtual void BanAdd(const std::string& ip, const std::string& name, const std::string& uid, std::int64_t time,
+                        const std::string& banreason, std::int64_t& banid);
     virtual void BanDel(std::int64_t banid);
     virtual void BanDelAll();
     virtual void TokenList(TPrivelegeKeyListResponse& response);
-    virtual void TokenAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2, const std::string& tokendescription, const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
-    virtual void TokenAdd(std::int64_t tokenid1, const std::string& tokendescription, const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
+    virtual void TokenAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
+                          const std::string& tokendescription, const std::string& tokencustomset,
+                          TPrivilegeKeyAddResponse& response);
+    virtual void TokenAdd(std::int64_t tokenid1, const std::string& tokendescription, const std::string& tokencustomset,
+                          TPrivilegeKeyAddResponse& response);
     virtual void TokenDelete(const std::string& token);
     virtual void TokenUse(const std::string& token);
 
     // File transfer
-    virtual void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, const std::string& cpw, std::int64_t size, bool overwrite, bool resume, TFtInitUploadResponse& response);
-    virtual void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, std::int64_t size, bool overwrite, bool resume, TFtInitUploadResponse& response);
-    virtual void FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, const std::string& cpw, std::int64_t seekpos, TFtInitDownloadResponse& response);
-    virtual void FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, std::int64_t seekpos, TFtInitDownloadResponse& response);
+    virtual void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
+                              const std::string& cpw, std::int64_t size, bool overwrite, bool resume,
+                              TFtInitUploadResponse& response);
+    virtual void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, std::int64_t size,
+                              bool overwrite, bool resume, TFtInitUploadResponse& response);
+    virtual void FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
+                                const std::string& cpw, std::int64_t seekpos, TFtInitDownloadResponse& response);
+    virtual void FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
+                                std::int64_t seekpos, TFtInitDownloadResponse& response);
     virtual void FtList(TFtListResponse& response);
-    virtual void FtGetFileList(std::int64_t cid, const std::string& cpw, const std::string& path, TFtGetFileListResponse& response);
+    virtual void FtGetFileList(std::int64_t cid, const std::string& cpw, const std::string& path,
+                               TFtGetFileListResponse& response);
     virtual void FtGetFileList(std::int64_t cid, const std::string& path, TFtGetFileListResponse& response);
-    virtual void FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& cpw, const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
-    virtual void FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
-    virtual void FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
-    virtual void FtGetFileInfo(std::int64_t cid, const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
-    virtual void FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::string& name, TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& cpw,
+                               const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& name,
+                               TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::vector<std::string>& name,
+                               TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(std::int64_t cid, const std::vector<std::string>& name,
+                               TFtGetFileInfoResponse& response);
+    virtual void FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::string& name,
+                               TFtGetFileInfoResponse& response);
     virtual void FtGetFileInfo(std::int64_t cid, const std::string& name, TFtGetFileInfoResponse& response);
     virtual void FtStop(std::int64_t serverftfid, bool deleteFlag);
     virtual void FtDeleteFile(std::int64_t cid, const std::string& cpw, const std::vector<std::string>& name);
@@ -318,16 +378,20 @@ public:
     virtual void FtDeleteFile(std::int64_t cid, const std::vector<std::string>& name);
     virtual void FtDeleteFile(std::int64_t cid, const std::string& name);
     virtual void FtCreateDir(std::int64_t cid, const std::string& cpw, const std::string& dirname);
-    virtual void FtRenameFile(std::int64_t cid, const std::string& cpw, const std::string& oldname, const std::string& newname);
-    virtual void FtRenameFile(std::int64_t cid, const std::string& cpw, std::int64_t tcid, const std::string& tcpw, const std::string& oldname, const std::string& newname);
+    virtual void FtRenameFile(std::int64_t cid, const std::string& cpw, const std::string& oldname,
+                              const std::string& newname);
+    virtual void FtRenameFile(std::int64_t cid, const std::string& cpw, std::int64_t tcid, const std::string& tcpw,
+                              const std::string& oldname, const std::string& newname);
     virtual void FtRenameFile(std::int64_t cid, const std::string& oldname, const std::string& newname);
-    virtual void FtRenameFile(std::int64_t cid, std::int64_t tcid, const std::string& oldname, const std::string& newname);
+    virtual void FtRenameFile(std::int64_t cid, std::int64_t tcid, const std::string& oldname,
+                              const std::string& newname);
 
     // Custom properties, plugin commands and the remaining commands
     virtual void CustomSearch(const std::string& ident, const std::string& pattern, TCustomSearchResponse& response);
     virtual void CustomInfo(std::int64_t cldbid, TCustomInfoResponse& response);
     virtual void PluginCmd(const std::string& name, const std::string& data, std::uint8_t targetmode);
-    virtual void PluginCmd(const std::string& name, const std::string& data, std::int64_t target, std::uint8_t targetmode);
+    virtual void PluginCmd(const std::string& name, const std::string& data, std::int64_t target,
+                           std::uint8_t targetmode);
     virtual void DummyConnectFailed();
     virtual void DummyConnectionLost();
     virtual void DummyNewIP();

@@ -1,8 +1,8 @@
 #include <array>
 
+#include "Client.h"
 #include "protocol/FieldTable.h"
 #include "protocol/Messages.h"
-#include "Client.h"
 #include "records/PermissionRecords.h"
 
 namespace quorin {

@@ -1,13 +1,12 @@
 #include "Client.h"
-
+#include "WaitCursor.h"
 #include "protocol/Escaping.h"
 #include "protocol/Messages.h"
 #include "protocol/ReplyLines.h"
 #include "protocol/Utf8.h"
+#include "protocol/ValueLookup.h"
 #include "transport/Platform.h"
 #include "transport/TcpStream.h"
-#include "protocol/ValueLookup.h"
-#include "WaitCursor.h"
 
 namespace quorin {
 namespace {
@@ -54,9 +53,7 @@ std::vector<std::string> TQuorinTS3::SplitRows(const std::string& line) const {
     return {views.begin(), views.end()};
 }
 
-std::string TQuorinTS3::GetString(const std::string& key, const std::string& line) const {
-    return ReadText(line, key);
-}
+std::string TQuorinTS3::GetString(const std::string& key, const std::string& line) const { return ReadText(line, key); }
 std::string TQuorinTS3::GetString(const std::string& key) const { return ReadText(DataLine(), key); }
 std::int64_t TQuorinTS3::GetInt64(const std::string& key, const std::string& line) const {
     return ReadNumber(line, key);
@@ -99,8 +96,7 @@ void TQuorinTS3::RequireUsable(const std::string& command) const {
     const std::string word = command.substr(0, command.find(' '));
     if (!UnusableReason.empty())
         throw TConnectionError(messages::Fill(messages::ConnectionUnusable, {UnusableReason, word}));
-    if (!Connection->Connected())
-        throw TConnectionError(messages::Fill(messages::NotConnected, {word}));
+    if (!Connection->Connected()) throw TConnectionError(messages::Fill(messages::NotConnected, {word}));
 }
 
 void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {

@@ -1,8 +1,8 @@
 #include "QuorinTS3P.h"
 
+#include "../query/WaitCursor.h"
 #include "../query/protocol/Messages.h"
 #include "../query/transport/TcpStream.h"
-#include "../query/WaitCursor.h"
 
 namespace quorin {
 namespace {
@@ -207,7 +207,7 @@ void TThreadedQuorinTS3::HandleReply(std::string bytes, std::uint64_t sentBefore
             --Owed;  // the late reply of a command that timed out
             return;
         }
-        if (!Awaiting) return;  // nobody asked for it
+        if (!Awaiting) return;                  // nobody asked for it
         if (CommandsSent > sentBefore) return;  // received before the awaited command went out
         Awaiting = false;
     }

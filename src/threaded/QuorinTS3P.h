@@ -7,9 +7,9 @@
 #include <mutex>
 #include <string>
 
+#include "../query/QuorinTS3A.h"
 #include "LoopingThread.h"
 #include "MainThreadQueue.h"
-#include "../query/QuorinTS3A.h"
 #include "Semaphore.h"
 
 namespace quorin {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "../threaded/QuorinTS3P.h"
 #include "ChannelPrompt.h"
 #include "NicknameList.h"
-#include "../threaded/QuorinTS3P.h"
 #include "Settings.h"
 #include "ToolErrors.h"
 

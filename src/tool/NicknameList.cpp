@@ -27,7 +27,8 @@ std::string ToUtf8(const icu::UnicodeString& text) {
 }  // namespace
 
 std::string FoldCase(std::string_view utf8) {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     return ToUtf8(text.foldCase(U_FOLD_CASE_DEFAULT));
 }
 

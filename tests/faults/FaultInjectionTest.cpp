@@ -38,7 +38,7 @@ int SocketConnectedTo(std::uint16_t port) {
         socklen_t size = sizeof peer;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
         const in_port_t wire = peer.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port
-                                                         : reinterpret_cast<sockaddr_in*>(&peer)->sin_port;
+                                                          : reinterpret_cast<sockaddr_in*>(&peer)->sin_port;
         if (ntohs(wire) == port) return fd;
     }
     return -1;
@@ -194,7 +194,11 @@ std::string Garbage(std::uint32_t seed, std::size_t size, bool asciiOnly) {
 bool IsUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t need = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        std::size_t need = c < 0x80                 ? 1
+                           : c >= 0xC2 && c <= 0xDF ? 2
+                           : c >= 0xE0 && c <= 0xEF ? 3
+                           : c >= 0xF0 && c <= 0xF4 ? 4
+                                                    : 0;
         if (need == 0 || i + need > text.size()) return false;
         std::uint32_t cp = need == 1 ? c : c & (0xFF >> (need + 1));
         for (std::size_t k = 1; k < need; ++k) {
@@ -211,7 +215,8 @@ bool IsUtf8(std::string_view text) {
 
 std::string AsciiOf(std::string_view text) {
     std::string out;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
+                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return out;
 }
 
@@ -262,7 +267,8 @@ TYPED_TEST(Faults, BrokenConnectionEndsTheWaitAtOnceAndTheNextCommandIsRefusedAt
     cases.push_back({"close before any byte", Script().Close()});
     cases.push_back({"close in the middle of a line", Script().Send("clid=1 client_nick").Close()});
     cases.push_back({"close between data line and error line", Script().Send(Line("clid=1")).Close()});
-    cases.push_back({"close between LF and CR of the error line", Script().Send(Line("clid=1") + "error id=0 msg=ok\n").Close()});
+    cases.push_back(
+        {"close between LF and CR of the error line", Script().Send(Line("clid=1") + "error id=0 msg=ok\n").Close()});
     cases.push_back({"close after a slow start", Script().Trickle(Line("clid=1 cid=2"), 3, 5ms).Close()});
     cases.push_back({"reset before any byte", Script().Reset()});
     cases.push_back({"reset in the middle of a reply", Script().Send(Line("clid=1") + "err").Reset()});
@@ -336,7 +342,9 @@ TYPED_TEST(Faults, GarbageLinesBeforeARealErrorLineMakeAReply) {
         EXPECT_EQ(result.lines.back(), OkLine);
         EXPECT_GT(result.lines.size(), garbage.size());
         std::string sentText, gotText;
-        for (const std::string& line : garbage) std::copy_if(line.begin(), line.end(), std::back_inserter(sentText), [](char c) { return c != '\r' && c != '\n'; });
+        for (const std::string& line : garbage)
+            std::copy_if(line.begin(), line.end(), std::back_inserter(sentText),
+                         [](char c) { return c != '\r' && c != '\n'; });
         for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) gotText += result.lines[i];
         if (asciiOnly) {
             // ASCII is valid UTF-8: every byte, NUL and control bytes included, comes back.
@@ -357,15 +365,17 @@ TYPED_TEST(Faults, InvalidUtf8BecomesReplacementCharactersAndTheReplyStaysIntact
         std::string bytes, text;
     };
     const std::vector<TCase> cases = {
-        {"J\xC3\xBCrgen \xE2\x82\xAC", "Jürgen €"},         // well-formed
-        {"\xC3(", R + "("},                                   // lead byte without its continuation
-        {"a\xFF" "b\xFE", "a" + R + "b" + R},                 // bytes that never occur
-        {"\xC0\xAF", R + R},                                  // overlong "/"
-        {"\xED\xA0\x80", R + R + R},                          // a surrogate
-        {"\xF4\x90\x80\x80", R + R + R + R},                  // above U+10FFFF
-        {"\xE2\x82x", R + "x"},                               // cut short, one U+FFFD
-        {"\x80\xBF", R + R},                                  // lone continuations
-        {"end \xF0\x9F\x98", "end " + R},                     // cut short at the line end
+        {"J\xC3\xBCrgen \xE2\x82\xAC", "Jürgen €"},  // well-formed
+        {"\xC3(", R + "("},                          // lead byte without its continuation
+        {"a\xFF"
+         "b\xFE",
+         "a" + R + "b" + R},                                                 // bytes that never occur
+        {"\xC0\xAF", R + R},                                                 // overlong "/"
+        {"\xED\xA0\x80", R + R + R},                                         // a surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},                                 // above U+10FFFF
+        {"\xE2\x82x", R + "x"},                                              // cut short, one U+FFFD
+        {"\x80\xBF", R + R},                                                 // lone continuations
+        {"end \xF0\x9F\x98", "end " + R},                                    // cut short at the line end
         {std::string("nul\0byte\xC3", 9), std::string("nul\0byte", 8) + R},  // NUL kept
     };
     std::string reply;
@@ -406,7 +416,8 @@ TYPED_TEST(Faults, ReplyArrivingOneBytePerMillisecondCompletesWithoutATimeOut) {
 
 // A notification line with its number.
 std::string Notification(int n) {
-    static const char* const names[] = {"notifyclientmoved ctid=5 reasonid=0", "notifytextmessage targetmode=1 msg=hi\\sthere",
+    static const char* const names[] = {"notifyclientmoved ctid=5 reasonid=0",
+                                        "notifytextmessage targetmode=1 msg=hi\\sthere",
                                         "notifycliententerview cfid=0 ctid=1 client_nickname=A\\pB"};
     return std::string(names[n % 3]) + " n=" + std::to_string(n);
 }
@@ -447,8 +458,8 @@ TYPED_TEST(Faults, NotificationStormAroundAndInsideReplies) {
     const int insideEnd = sent;
     const std::string after = storm(200);
     const Lines data = {"clid=1 cid=1", "clid=2 cid=5"};
-    this->server.Expect(Script().Trickle(before + Line(data[0]) + between + Line(data[1]) + inside + Line(OkLine) + after,
-                                         997, 1ms));
+    this->server.Expect(
+        Script().Trickle(before + Line(data[0]) + between + Line(data[1]) + inside + Line(OkLine) + after, 997, 1ms));
     const TResult first = Attempt(client, "clientlist");
     ASSERT_EQ(first.end, TEnd::Reply) << first.message;
     this->server.Expect(ReplyLines({"client_id=7", OkLine}));
@@ -510,7 +521,8 @@ TYPED_TEST(Faults, ErrorLineNobodyAskedForIsDropped) {
             ++seq;
             this->server.Expect(ReplyLines({"seq=" + std::to_string(seq), OkLine}));
             const TResult result = Attempt(client, "echo");
-            EXPECT_EQ(result.lines, (Lines{"seq=" + std::to_string(seq), OkLine})) << result.end << " " << result.message;
+            EXPECT_EQ(result.lines, (Lines{"seq=" + std::to_string(seq), OkLine}))
+                << result.end << " " << result.message;
         }
     };
     expectOwnReplies(3);

@@ -36,8 +36,8 @@ std::size_t SoakCommands() {
 
 class TSoakClient : public TFastClient {
 public:
-    using TFastClient::TFastClient;
     using TFastClient::HoldsReply;
+    using TFastClient::TFastClient;
     // A command through the path every command method takes; the server echoes the counter.
     // -1 when the reply holds anything but its data line and its error line.
     std::int64_t Echo(std::int64_t seq) {
@@ -49,13 +49,14 @@ public:
 
 void Report(const char* name, std::size_t commands, std::size_t notifications, Clock::duration took) {
     const double seconds = std::chrono::duration<double>(took).count();
-    std::cout << name << ": " << commands << " commands, " << notifications << " notifications in " << seconds
-              << " s (" << static_cast<long long>(commands / seconds) << " commands/s)" << std::endl;
+    std::cout << name << ": " << commands << " commands, " << notifications << " notifications in " << seconds << " s ("
+              << static_cast<long long>(commands / seconds) << " commands/s)" << std::endl;
 }
 
 // Notification number n as the scripted server writes it.
 std::string Notification(std::size_t n) {
-    static const char* const heads[] = {"notifyclientmoved ctid=5 reasonid=0 clid=7", "notifytextmessage targetmode=1 msg=a\\sb\\pc",
+    static const char* const heads[] = {"notifyclientmoved ctid=5 reasonid=0 clid=7",
+                                        "notifytextmessage targetmode=1 msg=a\\sb\\pc",
                                         "notifyserveredited reasonid=10 invokerid=1"};
     return std::string(heads[n % 3]) + " n=" + std::to_string(n);
 }

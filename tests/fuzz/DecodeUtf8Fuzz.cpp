@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "query/protocol/Escaping.h"
 #include "query/protocol/Numbers.h"
 #include "query/protocol/Utf8.h"
-#include "FuzzCheck.h"
 
 namespace {
 

@@ -100,18 +100,42 @@ inline std::string Unescape(std::string_view text) {
         }
         char produced;
         switch (text[i + 1]) {
-            case '\\': produced = '\\'; break;
-            case '/': produced = '/'; break;
-            case 's': produced = ' '; break;
-            case 'p': produced = '|'; break;
-            case 'a': produced = '\a'; break;
-            case 'b': produced = '\b'; break;
-            case 'f': produced = '\f'; break;
-            case 'n': produced = '\n'; break;
-            case 'r': produced = '\r'; break;
-            case 't': produced = '\t'; break;
-            case 'v': produced = '\v'; break;
-            default: out += '\\'; continue;
+            case '\\':
+                produced = '\\';
+                break;
+            case '/':
+                produced = '/';
+                break;
+            case 's':
+                produced = ' ';
+                break;
+            case 'p':
+                produced = '|';
+                break;
+            case 'a':
+                produced = '\a';
+                break;
+            case 'b':
+                produced = '\b';
+                break;
+            case 'f':
+                produced = '\f';
+                break;
+            case 'n':
+                produced = '\n';
+                break;
+            case 'r':
+                produced = '\r';
+                break;
+            case 't':
+                produced = '\t';
+                break;
+            case 'v':
+                produced = '\v';
+                break;
+            default:
+                out += '\\';
+                continue;
         }
         out += produced;
         ++i;

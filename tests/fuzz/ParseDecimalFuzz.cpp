@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzCheck.h"
+#include "query/protocol/Errors.h"
 #include "query/protocol/Escaping.h"
 #include "query/protocol/Numbers.h"
-#include "query/protocol/Utf8.h"
-#include "query/protocol/Errors.h"
-#include "FuzzCheck.h"
 #include "query/protocol/ReplyLines.h"
+#include "query/protocol/Utf8.h"
 #include "query/protocol/ValueLookup.h"
 
 namespace {

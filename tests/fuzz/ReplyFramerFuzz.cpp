@@ -22,15 +22,15 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzCheck.h"
+#include "query/protocol/Errors.h"
 #include "query/protocol/Escaping.h"
 #include "query/protocol/Numbers.h"
-#include "query/protocol/Utf8.h"
-#include "query/protocol/Errors.h"
-#include "FuzzCheck.h"
 #include "query/protocol/ReplyFramer.h"
-#include "query/transport/TrafficLog.h"
 #include "query/protocol/ReplyLines.h"
+#include "query/protocol/Utf8.h"
 #include "query/protocol/ValueLookup.h"
+#include "query/transport/TrafficLog.h"
 
 namespace {
 
@@ -111,8 +111,7 @@ void CheckReply(std::string_view reply, bool takeOut) {
     FUZZ_REQUIRE(reply.size() >= 2 && reply.substr(reply.size() - 2) == LineEnd);
     const std::vector<std::string_view> lines = ReplyLines(reply);
     FUZZ_REQUIRE(StartsWith(lines.back(), lines.size() == 1 ? "error " : "error"));
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        FUZZ_REQUIRE(!StartsWith(lines[i], i == 0 ? "error " : "error"));
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) FUZZ_REQUIRE(!StartsWith(lines[i], i == 0 ? "error " : "error"));
     if (takeOut)
         for (const std::string_view line : lines) FUZZ_REQUIRE(!StartsWith(line, "notify"));
 
@@ -134,21 +133,23 @@ void CheckMasking(std::string_view line) {
     std::copy_if(masked.begin(), masked.end(), std::back_inserter(maskedSeparators), IsSeparator);
     FUZZ_REQUIRE(separators == maskedSeparators);
     FUZZ_REQUIRE(quorin::MaskSecrets(masked) == masked);
-    static constexpr std::string_view Secrets[] = {"client_login_password", "cpw", "tcpw", "pw", "pw_clear",
-                                                   "channel_password", "virtualserver_password", "token"};
+    static constexpr std::string_view Secrets[] = {
+        "client_login_password",  "cpw",  "tcpw", "pw", "pw_clear", "channel_password",
+        "virtualserver_password", "token"};
     std::size_t start = 0;
     for (std::size_t i = 0; i <= masked.size(); ++i) {
         if (i < masked.size() && !IsSeparator(masked[i])) continue;
         const std::string_view pair = std::string_view(masked).substr(start, i - start);
         const std::size_t eq = pair.find('=');
-        if (eq != std::string_view::npos && std::find(std::begin(Secrets), std::end(Secrets), pair.substr(0, eq)) != std::end(Secrets))
+        if (eq != std::string_view::npos &&
+            std::find(std::begin(Secrets), std::end(Secrets), pair.substr(0, eq)) != std::end(Secrets))
             FUZZ_REQUIRE(pair.substr(eq + 1) == "***");
         start = i + 1;
     }
 }
 
-void Run(std::string_view stream, bool takeOut, std::size_t limit, const std::function<std::size_t(std::size_t)>& pieceAt,
-         bool drops = false) {
+void Run(std::string_view stream, bool takeOut, std::size_t limit,
+         const std::function<std::size_t(std::size_t)>& pieceAt, bool drops = false) {
     TReplyFramer framer(takeOut, limit);
     TReferenceFramer reference(takeOut, limit);
     std::string lines;

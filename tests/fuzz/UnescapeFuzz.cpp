@@ -7,20 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "query/protocol/Escaping.h"
 #include "query/protocol/Numbers.h"
 #include "query/protocol/Utf8.h"
-#include "FuzzCheck.h"
 
 namespace {
 
-bool IsEscapeLetter(char c) {
-    return std::string_view("\\/spabfnrtv").find(c) != std::string_view::npos;
-}
+bool IsEscapeLetter(char c) { return std::string_view("\\/spabfnrtv").find(c) != std::string_view::npos; }
 
-bool MustBeEscaped(char c) {
-    return std::string_view("\\/ |\a\b\f\n\r\t\v").find(c) != std::string_view::npos;
-}
+bool MustBeEscaped(char c) { return std::string_view("\\/ |\a\b\f\n\r\t\v").find(c) != std::string_view::npos; }
 
 }  // namespace
 

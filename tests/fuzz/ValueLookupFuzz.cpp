@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "query/protocol/Escaping.h"
-#include "query/protocol/Numbers.h"
-#include "query/protocol/Utf8.h"
-#include "query/protocol/Errors.h"
-#include "query/protocol/FieldTable.h"
 #include "FuzzCheck.h"
+#include "query/protocol/Errors.h"
+#include "query/protocol/Escaping.h"
+#include "query/protocol/FieldTable.h"
 #include "query/protocol/LineIndex.h"
+#include "query/protocol/Numbers.h"
 #include "query/protocol/ReplyLines.h"
+#include "query/protocol/Utf8.h"
 #include "query/protocol/ValueLookup.h"
 
 namespace {
@@ -175,14 +175,10 @@ void CheckTables(std::string_view line, const std::string& key, const std::vecto
                  unsigned options) {
     using namespace quorin;
     const TFieldTable<TRecord> fields = {
-        Field(key, &TRecord::text),
-        Field(key, &TRecord::shortText, TReading::ShortText, ShortChars),
-        Field(key, &TRecord::number),
-        Field(key, &TRecord::unsignedNumber),
-        Field(key, &TRecord::flag),
-        Field(key, &TRecord::overwolf, TReading::Overwolf),
-        Field(key, &TRecord::byte),
-        Field(key, &TRecord::low32),
+        Field(key, &TRecord::text),   Field(key, &TRecord::shortText, TReading::ShortText, ShortChars),
+        Field(key, &TRecord::number), Field(key, &TRecord::unsignedNumber),
+        Field(key, &TRecord::flag),   Field(key, &TRecord::overwolf, TReading::Overwolf),
+        Field(key, &TRecord::byte),   Field(key, &TRecord::low32),
         Field(key, &TRecord::low16),
     };
     TRecord record;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "query/QuorinTS3A.h"
 #include "ScriptedServer.h"
+#include "query/QuorinTS3A.h"
 
 namespace quorin::testing {
 

@@ -33,7 +33,8 @@ TEST_F(CustomCommands, SendTheirLines) {
         {[&](TQuorinTS3& c) { c.CustomInfo(5, info); }, "custominfo cldbid=5"},
         {[&](TQuorinTS3& c) { c.PluginCmd("p", "hello world", std::uint8_t{2}); },
          "plugincmd name=p data=hello\\sworld targetmode=2"},
-        {[&](TQuorinTS3& c) { c.PluginCmd("p q", "", std::uint8_t{255}); }, "plugincmd name=p\\sq data= targetmode=255"},
+        {[&](TQuorinTS3& c) { c.PluginCmd("p q", "", std::uint8_t{255}); },
+         "plugincmd name=p\\sq data= targetmode=255"},
         {[&](TQuorinTS3& c) { c.PluginCmd("p", "x", std::int64_t{7}, std::uint8_t{2}); },
          "plugincmd name=p data=x targetmode=2 target=7"},
         {[&](TQuorinTS3& c) { c.PluginCmd("p", "x", std::int64_t{-1}, std::uint8_t{0}); },
@@ -69,7 +70,8 @@ TEST_F(CustomCommands, SearchReadsEveryRow) {
     TCustomSearchResponse found{{9}, {"old"}, {"old"}};
     Sent([&] { client->CustomSearch("forum", "%", found); },
          ReplyLines({"cldbid=3 ident=forum value=bob\\sthe\\sbuilder|cldbid=4 ident=forum value=|ident=x", OkLine}));
-    EXPECT_EQ(Fields(found), Fields(TCustomSearchResponse{{3, 4, -1}, {"forum", "forum", "x"}, {"bob the builder", "", ""}}));
+    EXPECT_EQ(Fields(found),
+              Fields(TCustomSearchResponse{{3, 4, -1}, {"forum", "forum", "x"}, {"bob the builder", "", ""}}));
     Sent([&] { client->CustomSearch("forum", "%", found); }, Ok());
     EXPECT_EQ(Fields(found), Fields(TCustomSearchResponse{}));
 }
@@ -87,8 +89,7 @@ TEST_F(CustomCommands, InfoReadsTheClientOnceAndEachProperty) {
     };
     for (const auto& c : cases) {
         TCustomInfoResponse info{9, {"old"}, {"old"}};
-        Sent([&] { client->CustomInfo(5, info); },
-             c.dataLine.empty() ? Ok() : ReplyLines({c.dataLine, OkLine}));
+        Sent([&] { client->CustomInfo(5, info); }, c.dataLine.empty() ? Ok() : ReplyLines({c.dataLine, OkLine}));
         EXPECT_EQ(Fields(info), Fields(c.expected)) << c.dataLine;
     }
 }

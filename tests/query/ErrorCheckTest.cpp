@@ -39,7 +39,8 @@ TEST_F(ErrorCheck, SuccessFillsTheRecordAndRaisesNothing) {
 
 TEST_F(ErrorCheck, EmptyResultRaisesUnlessIgnored) {
     std::string message;
-    CheckReply(*client, server, "clientdbfind pattern=x", "error id=1281 msg=database\\sempty\\sresult\\sset", &message);
+    CheckReply(*client, server, "clientdbfind pattern=x", "error id=1281 msg=database\\sempty\\sresult\\sset",
+               &message);
     EXPECT_EQ(message,
               "Die Abfrage konnte nicht ausgeführt werden.\r\nBefehlsname: clientdbfind\r\nFehlertext: database empty "
               "result set\r\nFehlercode: 1281");
@@ -51,9 +52,9 @@ TEST_F(ErrorCheck, EmptyResultRaisesUnlessIgnored) {
 
 TEST_F(ErrorCheck, NamesAFailedPermissionThroughTheServer) {
     std::string message;
-    const TError error = CheckReply(*client, server, "serverlist",
-                                    "error id=2568 msg=insufficient\\sclient\\spermissions failed_permid=4353", &message,
-                                    ReplyLines({"permid=4353 permsid=b_serverinstance_help_view permvalue=1", OkLine}));
+    const TError error = CheckReply(
+        *client, server, "serverlist", "error id=2568 msg=insufficient\\sclient\\spermissions failed_permid=4353",
+        &message, ReplyLines({"permid=4353 permsid=b_serverinstance_help_view permvalue=1", OkLine}));
     EXPECT_EQ(server.Lines(), (std::vector<std::string>{"serverlist", "permget permid=4353"}));
     EXPECT_EQ(error.command, "serverlist");
     EXPECT_EQ(error.failed_perm, "#4353 (b_serverinstance_help_view)");
@@ -89,7 +90,7 @@ TEST_F(ErrorCheck, NeitherLooksUpAfterAFailedLookupNorForPermissionZero) {
     const TError zero = CheckReply(*client, server, "serverlist", "error id=2568 msg=x failed_permid=0", &message);
     EXPECT_EQ(zero.failed_perm, "");
     EXPECT_EQ(server.Lines().size(), 2u);
-    EXPECT_NE(message.find("Rechte besitzt.") , std::string::npos);
+    EXPECT_NE(message.find("Rechte besitzt."), std::string::npos);
     EXPECT_TRUE(message.ends_with("Fehlendes Recht: "));
 
     client->ResolvePermNames = false;

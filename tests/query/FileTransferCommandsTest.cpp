@@ -35,13 +35,13 @@ auto Fields(const TFtGetFileInfoResponse& r) {
 // Records which general form of an overloaded command a call reaches through the virtual call.
 class TRecordingClient : public TQuorinTS3 {
 public:
-    using TQuorinTS3::TQuorinTS3;
     using TQuorinTS3::FtDeleteFile;
     using TQuorinTS3::FtGetFileInfo;
     using TQuorinTS3::FtGetFileList;
     using TQuorinTS3::FtInitDownload;
     using TQuorinTS3::FtInitUpload;
     using TQuorinTS3::FtRenameFile;
+    using TQuorinTS3::TQuorinTS3;
     std::vector<std::string> reached;
 
     void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, const std::string& cpw,
@@ -100,54 +100,88 @@ TEST_F(FileTransferCommands, SendTheirLines) {
     const std::int64_t cid = 2;
     const std::vector<Case> cases = {
         {[&](TQuorinTS3& c) { c.FtInitUpload(1, "/a.txt", 5, "", 1024, true, false, upload); },
-         "ftinitupload clientftfid=1 name=\\/a.txt cid=5 cpw= size=1024 overwrite=1 resume=0", {"FtInitUpload"}},
+         "ftinitupload clientftfid=1 name=\\/a.txt cid=5 cpw= size=1024 overwrite=1 resume=0",
+         {"FtInitUpload"}},
         {[&](TQuorinTS3& c) { c.FtInitUpload(65535, "/my file", 5, 0, false, true, upload); },
-         "ftinitupload clientftfid=65535 name=\\/my\\sfile cid=5 cpw= size=0 overwrite=0 resume=1", {"FtInitUpload"}},
+         "ftinitupload clientftfid=65535 name=\\/my\\sfile cid=5 cpw= size=0 overwrite=0 resume=1",
+         {"FtInitUpload"}},
         {[&](TQuorinTS3& c) { c.FtInitDownload(1, "/a.txt", 5, "p w", 100, download); },
-         "ftinitdownload clientftfid=1 name=\\/a.txt cid=5 cpw=p\\sw seekpos=100", {"FtInitDownload"}},
+         "ftinitdownload clientftfid=1 name=\\/a.txt cid=5 cpw=p\\sw seekpos=100",
+         {"FtInitDownload"}},
         {[&](TQuorinTS3& c) { c.FtInitDownload(1, "/a.txt", 5, 0, download); },
-         "ftinitdownload clientftfid=1 name=\\/a.txt cid=5 cpw= seekpos=0", {"FtInitDownload"}},
+         "ftinitdownload clientftfid=1 name=\\/a.txt cid=5 cpw= seekpos=0",
+         {"FtInitDownload"}},
         {[&](TQuorinTS3& c) { c.FtList(transfers); }, "ftlist", {}},
-        {[&](TQuorinTS3& c) { c.FtGetFileList(cid, "pw", "/", files); }, "ftgetfilelist cid=2 cpw=pw path=\\/",
+        {[&](TQuorinTS3& c) { c.FtGetFileList(cid, "pw", "/", files); },
+         "ftgetfilelist cid=2 cpw=pw path=\\/",
          {"FtGetFileList"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileList(cid, "/dir a", files); }, "ftgetfilelist cid=2 cpw= path=\\/dir\\sa",
+        {[&](TQuorinTS3& c) { c.FtGetFileList(cid, "/dir a", files); },
+         "ftgetfilelist cid=2 cpw= path=\\/dir\\sa",
          {"FtGetFileList"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileInfo(Ids{2, 3}, Names{"", "p w"}, Names{"/a.txt", "/b|c"}, info); },
-         "ftgetfileinfo cid=2 cpw= name=\\/a.txt|cid=3 cpw=p\\sw name=\\/b\\pc", {"FtGetFileInfo(groups)"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileInfo(Ids{2}, Names{"x", "y"}, Names{"/a", "/b"}, info); },
-         "ftgetfileinfo cid=2 cpw=x name=\\/a", {"FtGetFileInfo(groups)"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileInfo(Ids{}, Names{}, Names{}, info); }, "ftgetfileinfo ",
+        {[&](TQuorinTS3& c) {
+             c.FtGetFileInfo(Ids{2, 3}, Names{"", "p w"}, Names{"/a.txt", "/b|c"}, info);
+         },
+         "ftgetfileinfo cid=2 cpw= name=\\/a.txt|cid=3 cpw=p\\sw name=\\/b\\pc",
          {"FtGetFileInfo(groups)"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileInfo(Ids{2, 2}, Names{"/a.txt", "/b.txt"}, info); },
-         "ftgetfileinfo cid=2 cpw= name=\\/a.txt|cid=2 cpw= name=\\/b.txt", {"FtGetFileInfo(groups)"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileInfo(cid, "pw", Names{"/a.txt", "/b c"}, info); },
-         "ftgetfileinfo cid=2 cpw=pw name=\\/a.txt name=\\/b\\sc", {"FtGetFileInfo(one channel)"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileInfo(cid, "", Names{}, info); }, "ftgetfileinfo cid=2 cpw= ",
+        {[&](TQuorinTS3& c) {
+             c.FtGetFileInfo(Ids{2}, Names{"x", "y"}, Names{"/a", "/b"}, info);
+         },
+         "ftgetfileinfo cid=2 cpw=x name=\\/a",
+         {"FtGetFileInfo(groups)"}},
+        {[&](TQuorinTS3& c) { c.FtGetFileInfo(Ids{}, Names{}, Names{}, info); },
+         "ftgetfileinfo ",
+         {"FtGetFileInfo(groups)"}},
+        {[&](TQuorinTS3& c) {
+             c.FtGetFileInfo(Ids{2, 2}, Names{"/a.txt", "/b.txt"}, info);
+         },
+         "ftgetfileinfo cid=2 cpw= name=\\/a.txt|cid=2 cpw= name=\\/b.txt",
+         {"FtGetFileInfo(groups)"}},
+        {[&](TQuorinTS3& c) {
+             c.FtGetFileInfo(cid, "pw", Names{"/a.txt", "/b c"}, info);
+         },
+         "ftgetfileinfo cid=2 cpw=pw name=\\/a.txt name=\\/b\\sc",
          {"FtGetFileInfo(one channel)"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileInfo(cid, Names{"/a", "/b"}, info); }, "ftgetfileinfo cid=2 cpw= name=\\/a name=\\/b",
+        {[&](TQuorinTS3& c) { c.FtGetFileInfo(cid, "", Names{}, info); },
+         "ftgetfileinfo cid=2 cpw= ",
+         {"FtGetFileInfo(one channel)"}},
+        {[&](TQuorinTS3& c) {
+             c.FtGetFileInfo(cid, Names{"/a", "/b"}, info);
+         },
+         "ftgetfileinfo cid=2 cpw= name=\\/a name=\\/b",
          {"FtGetFileInfo(one channel)"}},
         {[&](TQuorinTS3& c) { c.FtGetFileInfo(cid, std::string("pw"), std::string("/a"), info); },
-         "ftgetfileinfo cid=2 cpw=pw name=\\/a", {"FtGetFileInfo(groups)"}},
-        {[&](TQuorinTS3& c) { c.FtGetFileInfo(cid, std::string("/a"), info); }, "ftgetfileinfo cid=2 cpw= name=\\/a",
+         "ftgetfileinfo cid=2 cpw=pw name=\\/a",
+         {"FtGetFileInfo(groups)"}},
+        {[&](TQuorinTS3& c) { c.FtGetFileInfo(cid, std::string("/a"), info); },
+         "ftgetfileinfo cid=2 cpw= name=\\/a",
          {"FtGetFileInfo(groups)"}},
         {[&](TQuorinTS3& c) { c.FtStop(7, true); }, "ftstop serverftfid=7 delete=1", {}},
         {[&](TQuorinTS3& c) { c.FtStop(7, false); }, "ftstop serverftfid=7 delete=0", {}},
-        {[&](TQuorinTS3& c) { c.FtDeleteFile(cid, "", Names{"/a.txt", "/b c"}); },
-         "ftdeletefile cid=2 cpw= name=\\/a.txt|name=\\/b\\sc", {"FtDeleteFile"}},
-        {[&](TQuorinTS3& c) { c.FtDeleteFile(cid, "pw", std::string("/a")); }, "ftdeletefile cid=2 cpw=pw name=\\/a",
+        {[&](TQuorinTS3& c) {
+             c.FtDeleteFile(cid, "", Names{"/a.txt", "/b c"});
+         },
+         "ftdeletefile cid=2 cpw= name=\\/a.txt|name=\\/b\\sc",
+         {"FtDeleteFile"}},
+        {[&](TQuorinTS3& c) { c.FtDeleteFile(cid, "pw", std::string("/a")); },
+         "ftdeletefile cid=2 cpw=pw name=\\/a",
          {"FtDeleteFile"}},
         {[&](TQuorinTS3& c) { c.FtDeleteFile(cid, Names{}); }, "ftdeletefile cid=2 cpw= ", {"FtDeleteFile"}},
-        {[&](TQuorinTS3& c) { c.FtDeleteFile(cid, std::string("/a")); }, "ftdeletefile cid=2 cpw= name=\\/a",
+        {[&](TQuorinTS3& c) { c.FtDeleteFile(cid, std::string("/a")); },
+         "ftdeletefile cid=2 cpw= name=\\/a",
          {"FtDeleteFile"}},
         {[&](TQuorinTS3& c) { c.FtCreateDir(cid, "", "/new dir"); }, "ftcreatedir cid=2 cpw= dirname=\\/new\\sdir", {}},
-        {[&](TQuorinTS3& c) { c.FtRenameFile(cid, "pw", "/a", "/b"); }, "ftrenamefile cid=2 cpw=pw oldname=\\/a newname=\\/b",
+        {[&](TQuorinTS3& c) { c.FtRenameFile(cid, "pw", "/a", "/b"); },
+         "ftrenamefile cid=2 cpw=pw oldname=\\/a newname=\\/b",
          {"FtRenameFile"}},
-        {[&](TQuorinTS3& c) { c.FtRenameFile(cid, "/a", "/b"); }, "ftrenamefile cid=2 cpw= oldname=\\/a newname=\\/b",
+        {[&](TQuorinTS3& c) { c.FtRenameFile(cid, "/a", "/b"); },
+         "ftrenamefile cid=2 cpw= oldname=\\/a newname=\\/b",
          {"FtRenameFile"}},
         {[&](TQuorinTS3& c) { c.FtRenameFile(cid, "p", 3, "t p", "/a", "/b"); },
-         "ftrenamefile cid=2 cpw=p tcid=3 tcpw=t\\sp oldname=\\/a newname=\\/b", {"FtRenameFile(to channel)"}},
+         "ftrenamefile cid=2 cpw=p tcid=3 tcpw=t\\sp oldname=\\/a newname=\\/b",
+         {"FtRenameFile(to channel)"}},
         {[&](TQuorinTS3& c) { c.FtRenameFile(cid, std::int64_t{3}, "/a", "/b"); },
-         "ftrenamefile cid=2 cpw= tcid=3 tcpw= oldname=\\/a newname=\\/b", {"FtRenameFile(to channel)"}},
+         "ftrenamefile cid=2 cpw= tcid=3 tcpw= oldname=\\/a newname=\\/b",
+         {"FtRenameFile(to channel)"}},
     };
     for (const auto& c : cases) {
         client->reached.clear();
@@ -183,7 +217,8 @@ TEST_F(FileTransferCommands, InitRepliesFillTheirRecords) {
 
 // A refused transfer comes as a success reply whose data line carries a status.
 TEST_F(FileTransferCommands, RefusedTransfersRaiseAndLeaveTheRecordAsItWas) {
-    const std::string refusal = "clientftfid=1 serverftfid=6 ftkey=k port=2000 seekpos=3 size=10 status=2050 msg=file\\salready\\sexists";
+    const std::string refusal =
+        "clientftfid=1 serverftfid=6 ftkey=k port=2000 seekpos=3 size=10 status=2050 msg=file\\salready\\sexists";
     const TFtInitUploadResponse oldUpload{9, 9, "old", 9, "old", 9};
     const TFtInitDownloadResponse oldDownload{9, 9, "old", 9, "old", 9};
     TFtInitUploadResponse upload = oldUpload;
@@ -231,8 +266,9 @@ TEST_F(FileTransferCommands, TransferListReadsEveryColumn) {
                                                         {0.25, -1.0},
                                                         {300, -1}}));
     Sent([&] { client->FtList(transfers); }, ReplyLines({"clid=7", OkLine}));
-    EXPECT_EQ(Fields(transfers), Fields(TFtListResponse{{7}, {-1}, {""}, {""}, {-1}, {-1}, {-1}, {-1}, {false}, {255},
-                                                        {-1.0}, {-1.0}, {-1}}));
+    EXPECT_EQ(
+        Fields(transfers),
+        Fields(TFtListResponse{{7}, {-1}, {""}, {""}, {-1}, {-1}, {-1}, {-1}, {false}, {255}, {-1.0}, {-1.0}, {-1}}));
     Sent([&] { client->FtList(transfers); }, Ok());
     EXPECT_EQ(Fields(transfers), Fields(TFtListResponse{}));
 }
@@ -251,14 +287,18 @@ TEST_F(FileTransferCommands, FileListReadsTheDirectoryOnceAndEachFile) {
          ReplyLines({"cid=2 path=\\/ name=a\\sb.txt size=10 datetime=1700000000 type=1 incompletesize=0"
                      "|cid=3 path=\\/x name=c size=0 datetime=1 type=0|name=d type=2 incompletesize=4",
                      OkLine}));
-    EXPECT_EQ(Fields(files), Fields(TFtGetFileListResponse{2, "/", {"a b.txt", "c", "d"}, {10, 0, -1},
-                                                           {1700000000, 1, -1}, {true, false, false}, {0, -1, 4}}));
+    EXPECT_EQ(Fields(files),
+              Fields(TFtGetFileListResponse{
+                  2, "/", {"a b.txt", "c", "d"}, {10, 0, -1}, {1700000000, 1, -1}, {true, false, false}, {0, -1, 4}}));
     Sent([&] { client->FtGetFileList(2, "/", files); }, Ok());
     EXPECT_EQ(Fields(files), Fields(TFtGetFileListResponse{}));
 
     TFtGetFileInfoResponse info{{9}, {"old"}, {9}, {9}};
-    Sent([&] { client->FtGetFileInfo(Ids{2, 3}, Names{"/a", "/b"}, info); },
-         ReplyLines({"cid=2 name=\\/a size=10 datetime=17|cid=3 name=\\/b", OkLine}));
+    Sent(
+        [&] {
+            client->FtGetFileInfo(Ids{2, 3}, Names{"/a", "/b"}, info);
+        },
+        ReplyLines({"cid=2 name=\\/a size=10 datetime=17|cid=3 name=\\/b", OkLine}));
     EXPECT_EQ(Fields(info), Fields(TFtGetFileInfoResponse{{2, 3}, {"/a", "/b"}, {10, -1}, {17, -1}}));
     Sent([&] { client->FtGetFileInfo(2, Names{"/a"}, info); }, Ok());
     EXPECT_EQ(Fields(info), Fields(TFtGetFileInfoResponse{}));

@@ -37,13 +37,14 @@ auto Fields(const TBanClientResponse& r) {
 // Records whatever general form of the overloaded commands a call reaches through the virtual call.
 class TRecordingClient : public TQuorinTS3 {
 public:
-    using TQuorinTS3::TQuorinTS3;
     using TQuorinTS3::ComplainList;
     using TQuorinTS3::PrivilegeKeyAdd;
+    using TQuorinTS3::TQuorinTS3;
     std::vector<std::string> reached;
 
-    void PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2, const std::string& tokendescription,
-                         const std::string& tokencustomset, TPrivilegeKeyAddResponse& response) override {
+    void PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
+                         const std::string& tokendescription, const std::string& tokencustomset,
+                         TPrivilegeKeyAddResponse& response) override {
         reached.push_back("PrivilegeKeyAdd");
         TQuorinTS3::PrivilegeKeyAdd(tokentype, tokenid1, tokenid2, tokendescription, tokencustomset, response);
     }
@@ -73,24 +74,32 @@ TEST_F(KeyBanCommands, SendTheirLines) {
         {[&](TQuorinTS3& c) { c.PrivilegeKeyList(keys); }, "privilegekeylist", {}},
         {[&](TQuorinTS3& c) { c.TokenList(keys); }, "privilegekeylist", {}},
         {[&](TQuorinTS3& c) { c.PrivilegeKeyAdd(true, 5, 7, "my key", "ident=a value=b|c", key); },
-         "privilegekeyadd tokentype=1 tokenid1=5 tokenid2=7 tokendescription=my\\skey tokencustomset=ident=a\\svalue=b\\pc",
+         "privilegekeyadd tokentype=1 tokenid1=5 tokenid2=7 tokendescription=my\\skey "
+         "tokencustomset=ident=a\\svalue=b\\pc",
          {"PrivilegeKeyAdd"}},
         {[&](TQuorinTS3& c) { c.PrivilegeKeyAdd(false, 5, 7, "", "", key); },
-         "privilegekeyadd tokentype=0 tokenid1=5 tokenid2=0", {"PrivilegeKeyAdd"}},
+         "privilegekeyadd tokentype=0 tokenid1=5 tokenid2=0",
+         {"PrivilegeKeyAdd"}},
         {[&](TQuorinTS3& c) { c.PrivilegeKeyAdd(6, "", "x", key); },
-         "privilegekeyadd tokentype=0 tokenid1=6 tokenid2=0 tokencustomset=x", {"PrivilegeKeyAdd"}},
+         "privilegekeyadd tokentype=0 tokenid1=6 tokenid2=0 tokencustomset=x",
+         {"PrivilegeKeyAdd"}},
         {[&](TQuorinTS3& c) { c.TokenAdd(true, 5, 0, "d", "", key); },
-         "privilegekeyadd tokentype=1 tokenid1=5 tokenid2=0 tokendescription=d", {}},
-        {[&](TQuorinTS3& c) { c.TokenAdd(false, 5, 7, "", "", key); }, "privilegekeyadd tokentype=0 tokenid1=5 tokenid2=0", {}},
+         "privilegekeyadd tokentype=1 tokenid1=5 tokenid2=0 tokendescription=d",
+         {}},
+        {[&](TQuorinTS3& c) { c.TokenAdd(false, 5, 7, "", "", key); },
+         "privilegekeyadd tokentype=0 tokenid1=5 tokenid2=0",
+         {}},
         {[&](TQuorinTS3& c) { c.TokenAdd(6, "d", "", key); },
-         "privilegekeyadd tokentype=0 tokenid1=6 tokenid2=0 tokendescription=d", {"PrivilegeKeyAdd"}},
+         "privilegekeyadd tokentype=0 tokenid1=6 tokenid2=0 tokendescription=d",
+         {"PrivilegeKeyAdd"}},
         {[&](TQuorinTS3& c) { c.PrivilegeKeyDelete("a+b/c d"); }, "privilegekeydelete token=a+b\\/c\\sd", {}},
         {[&](TQuorinTS3& c) { c.TokenDelete("a+b/c d"); }, "privilegekeydelete token=a+b\\/c\\sd", {}},
         {[&](TQuorinTS3& c) { c.PrivilegeKeyUse("k|1"); }, "privilegekeyuse token=k\\p1", {}},
         {[&](TQuorinTS3& c) { c.TokenUse("k|1"); }, "privilegekeyuse token=k\\p1", {}},
         {[&](TQuorinTS3& c) { c.MessageList(messages); }, "messagelist", {}},
         {[&](TQuorinTS3& c) { c.MessageAdd("uid=", "hi there", "a|b\\c"); },
-         "messageadd cluid=uid= subject=hi\\sthere message=a\\pb\\\\c", {}},
+         "messageadd cluid=uid= subject=hi\\sthere message=a\\pb\\\\c",
+         {}},
         {[&](TQuorinTS3& c) { c.MessageDel(3); }, "messagedel msgid=3", {}},
         {[&](TQuorinTS3& c) { c.MessageGet(3, message); }, "messageget msgid=3", {}},
         {[&](TQuorinTS3& c) { c.MessageUpdateFlag(3, false); }, "messageupdateflag msgid=3 flag=0", {}},
@@ -107,7 +116,8 @@ TEST_F(KeyBanCommands, SendTheirLines) {
         {[&](TQuorinTS3& c) { c.BanList(bans); }, "banlist", {}},
         {[&](TQuorinTS3& c) { c.BanAdd("", "", "", 0, "x", banid); }, "banadd time=0 banreason=x", {}},
         {[&](TQuorinTS3& c) { c.BanAdd("1.2.3.4", "bad name", "u/1=", 60, "", banid); },
-         "banadd ip=1.2.3.4 name=bad\\sname uid=u\\/1= time=60 banreason=", {}},
+         "banadd ip=1.2.3.4 name=bad\\sname uid=u\\/1= time=60 banreason=",
+         {}},
         {[&](TQuorinTS3& c) { c.BanAdd("", "", "u", -1, "", banid); }, "banadd uid=u time=-1 banreason=", {}},
         {[&](TQuorinTS3& c) { c.BanDel(8); }, "bandel banid=8", {}},
         {[&](TQuorinTS3& c) { c.BanDelAll(); }, "bandelall", {}},
@@ -124,12 +134,8 @@ TEST_F(KeyBanCommands, BothKeyListsReadTheSameRows) {
         "token=AbC+\\/1 token_type=1 token_id1=5 token_id2=2 token_created=1700000000 token_description=for\\sbob"
         "|token=x token_type=2 token_id1=6"
         "|token_type=0 token_created=0";
-    const TPrivelegeKeyListResponse expected{{"AbC+/1", "x", ""},
-                                            {true, false, false},
-                                            {5, 6, -1},
-                                            {2, -1, -1},
-                                            {1700000000, -1, 0},
-                                            {"for bob", "", ""}};
+    const TPrivelegeKeyListResponse expected{{"AbC+/1", "x", ""}, {true, false, false}, {5, 6, -1},
+                                             {2, -1, -1},         {1700000000, -1, 0},  {"for bob", "", ""}};
     const std::vector<std::function<void(TPrivelegeKeyListResponse&)>> lists = {
         [&](TPrivelegeKeyListResponse& r) { client->PrivilegeKeyList(r); },
         [&](TPrivelegeKeyListResponse& r) { client->TokenList(r); },
@@ -158,15 +164,17 @@ TEST_F(KeyBanCommands, BothKeyListsReadTheSameRows) {
 TEST_F(KeyBanCommands, ListsFillEveryFieldOfEveryRow) {
     TMessageListResponse messages{{9}, {"old"}, {"old"}, {9}, {true}};
     Sent([&] { client->MessageList(messages); },
-         ReplyLines({"msgid=1 cluid=abc= subject=Hi\\sthere timestamp=1700000000 flag_read=1|msgid=2 flag_read=0", OkLine}));
+         ReplyLines(
+             {"msgid=1 cluid=abc= subject=Hi\\sthere timestamp=1700000000 flag_read=1|msgid=2 flag_read=0", OkLine}));
     EXPECT_EQ(Fields(messages),
               Fields(TMessageListResponse{{1, 2}, {"abc=", ""}, {"Hi there", ""}, {1700000000, -1}, {true, false}}));
 
     TComplainListResponse complaints;
     Sent([&] { client->ComplainList(complaints); },
-         ReplyLines({"tcldbid=3 tname=Bob fcldbid=4 fname=Al\\sice message=spams\\p\\/all timestamp=17|tcldbid=5", OkLine}));
-    EXPECT_EQ(Fields(complaints), Fields(TComplainListResponse{{3, 5}, {"Bob", ""}, {4, -1}, {"Al ice", ""},
-                                                               {"spams|/all", ""}, {17, -1}}));
+         ReplyLines(
+             {"tcldbid=3 tname=Bob fcldbid=4 fname=Al\\sice message=spams\\p\\/all timestamp=17|tcldbid=5", OkLine}));
+    EXPECT_EQ(Fields(complaints), Fields(TComplainListResponse{
+                                      {3, 5}, {"Bob", ""}, {4, -1}, {"Al ice", ""}, {"spams|/all", ""}, {17, -1}}));
 
     TBanListResponse bans;
     Sent([&] { client->BanList(bans); },

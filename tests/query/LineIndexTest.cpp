@@ -21,20 +21,20 @@ TEST(LineIndex, FindsWhatFindValueFinds) {
     const std::vector<TFindCase> cases = {
         {"clid=1 cid=2", "cid", "2", true},
         {"clid=1 cid=2", "clid", "1", false},
-        {"x=1 x=2", "x", "1", false},                 // the first occurrence wins
-        {"x x=2 x=3", "x", "2", false},               // a token without "=" is no pair
-        {"client_id=5", "id", std::nullopt, false},   // whole keys only
+        {"x=1 x=2", "x", "1", false},                // the first occurrence wins
+        {"x x=2 x=3", "x", "2", false},              // a token without "=" is no pair
+        {"client_id=5", "id", std::nullopt, false},  // whole keys only
         {"id=5", "client_id", std::nullopt, false},
-        {"a=b=c d=1", "a", "b=c", false},             // the value runs to the blank
-        {"a=b=c d=1", "a=b", "c", false},             // a key holding "=" matches across it
+        {"a=b=c d=1", "a", "b=c", false},  // the value runs to the blank
+        {"a=b=c d=1", "a=b", "c", false},  // a key holding "=" matches across it
         {"a=b=c", "b", std::nullopt, false},
         {"n= x=1", "n", "", false},
         {"x=1 n=", "n", "", true},
-        {"x=1  n=2", "n", "2", true},                 // an empty token between two blanks
-        {"n=2 ", "n", "2", false},                    // a final blank: something follows the value
+        {"x=1  n=2", "n", "2", true},  // an empty token between two blanks
+        {"n=2 ", "n", "2", false},     // a final blank: something follows the value
         {"=5 x=1", "", "5", false},
         {"", "x", std::nullopt, false},
-        {"a=1|b=2 c=3", "a", "1|b=2", false},         // a whole data line: rows run together
+        {"a=1|b=2 c=3", "a", "1|b=2", false},  // a whole data line: rows run together
     };
     for (const auto& c : cases) {
         const auto indexed = TLineIndex(c.line).Find(c.key);
@@ -86,9 +86,10 @@ TEST(LineIndex, ListRowsReadAsTheGettersReadThem) {
         ArrayField("client_nickname", &TRows::client_nickname),
     };
     TRows rows;
-    ReadRows("clid=1 clid=2 client_nickname=a\\sb|clid=x client_nickname=c client_nickname=d|"
-             "client_nickname=e clid=y|client_nickname=f",
-             rows, table);
+    ReadRows(
+        "clid=1 clid=2 client_nickname=a\\sb|clid=x client_nickname=c client_nickname=d|"
+        "client_nickname=e clid=y|client_nickname=f",
+        rows, table);
     EXPECT_EQ(rows.clid, (std::vector<std::int64_t>{1, 0, -3, -1}));
     EXPECT_EQ(rows.client_nickname, (std::vector<std::string>{"a b", "c", "e", "f"}));
 }

@@ -33,7 +33,8 @@ TEST(ReplyFramer, FramesTheSameWhereverTheBytesAreSplit) {
         {Reply, "x=1|x=2\n\rerror id=0 msg=ok\n\r"},
         {Reply, "error id=256 msg=command\\snot\\sfound\n\r"},
     };
-    for (std::size_t piece : {1u, 2u, 3u, 7u, 64u, 4096u}) EXPECT_EQ(FeedInPieces(stream, piece, true), expected) << piece;
+    for (std::size_t piece : {1u, 2u, 3u, 7u, 64u, 4096u})
+        EXPECT_EQ(FeedInPieces(stream, piece, true), expected) << piece;
 }
 
 TEST(ReplyFramer, EndsARepliesOnlyAtAnErrorLine) {
@@ -70,7 +71,8 @@ TEST(ReplyFramer, FramesLargeRepliesOfChangingSizesWhole) {
     for (const auto& [dataBytes, fill] : std::vector<std::pair<std::size_t, char>>{
              {200'000, 'a'}, {210'000, 'b'}, {90'000, 'c'}, {500'000, 'd'}, {70'000, 'e'}, {499'000, 'f'}}) {
         const std::string bytes = reply(dataBytes, fill);
-        for (std::size_t pos = 0; pos < bytes.size(); pos += 65536) framer.Feed(std::string_view(bytes).substr(pos, 65536));
+        for (std::size_t pos = 0; pos < bytes.size(); pos += 65536)
+            framer.Feed(std::string_view(bytes).substr(pos, 65536));
         ASSERT_TRUE(framer.HasItem()) << dataBytes;
         EXPECT_TRUE(framer.TakeItem().bytes == bytes) << dataBytes;
         EXPECT_FALSE(framer.HasItem());

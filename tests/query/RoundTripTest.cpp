@@ -107,8 +107,9 @@ TEST_F(RoundTrip, ReplyBeyondTheSizeLimitRaisesAndLeavesTheConnectionUnusable) {
         client->SendCommand("whoami", true, true);
         FAIL();
     } catch (const TConnectionError& e) {
-        EXPECT_STREQ(e.what(), "Die Verbindung ist nicht mehr nutzbar (Die Antwort des Servers ist größer als 1000 Bytes): "
-                               "der Befehl \"whoami\" wurde nicht gesendet");
+        EXPECT_STREQ(e.what(),
+                     "Die Verbindung ist nicht mehr nutzbar (Die Antwort des Servers ist größer als 1000 Bytes): "
+                     "der Befehl \"whoami\" wurde nicht gesendet");
     }
 }
 
@@ -122,8 +123,8 @@ TEST(Connect, NamesHostPortAndReasonWhenItFails) {
         TQuorinTS3 client("127.0.0.1", freePort, false);
         FAIL();
     } catch (const TConnectError& e) {
-        EXPECT_EQ(std::string(e.what()), "Verbindung zu 127.0.0.1:" + std::to_string(freePort) +
-                                             " nicht möglich: Connection refused");
+        EXPECT_EQ(std::string(e.what()),
+                  "Verbindung zu 127.0.0.1:" + std::to_string(freePort) + " nicht möglich: Connection refused");
     }
     try {
         TQuorinTS3 client("bad..name", 10011, false);  // refused by the resolver without a query
@@ -155,10 +156,13 @@ TEST(TrafficLogFile, RecordsBothDirectionsWithSecretsMaskedForTheOwnerOnly) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();
-    EXPECT_EQ(content.str(), "login client_login_name=serveradmin client_login_password=***\n\r"
-                             "TS3\n\r" + Greeting + "\n\rerror id=0 msg=ok\n\r"
-                             "clientsetserverquerylogin client_login_name=bot\n\r"
-                             "client_login_password=***\n\rerror id=0 msg=ok\n\r");
+    EXPECT_EQ(content.str(),
+              "login client_login_name=serveradmin client_login_password=***\n\r"
+              "TS3\n\r" +
+                  Greeting +
+                  "\n\rerror id=0 msg=ok\n\r"
+                  "clientsetserverquerylogin client_login_name=bot\n\r"
+                  "client_login_password=***\n\rerror id=0 msg=ok\n\r");
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

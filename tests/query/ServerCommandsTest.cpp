@@ -60,13 +60,19 @@ TEST_F(ServerCommands, SendTheirLines) {
     std::string snapshot;
     const std::vector<Case> cases = {
         {[&](TQuorinTS3& c) { c.ServerList(false, false, false, false, list); }, "serverlist"},
-        {[&](TQuorinTS3& c) { c.ServerList(true, true, true, true, list); }, "serverlist -uid -all -short -onlyoffline"},
+        {[&](TQuorinTS3& c) { c.ServerList(true, true, true, true, list); },
+         "serverlist -uid -all -short -onlyoffline"},
         {[&](TQuorinTS3& c) { c.ServerList(false, true, false, true, list); }, "serverlist -all -onlyoffline"},
         {[&](TQuorinTS3& c) { c.ServerIDGetByPort(9987, ids); }, "serveridgetbyport virtualserver_port=9987"},
         {[](TQuorinTS3& c) { c.ServerDelete(3); }, "serverdelete sid=3"},
-        {[&](TQuorinTS3& c) { c.ServerCreate({"virtualserver_name", "virtualserver_maxclients"}, {"My Server|1/2", "32"}, created); },
+        {[&](TQuorinTS3& c) {
+             c.ServerCreate({"virtualserver_name", "virtualserver_maxclients"}, {"My Server|1/2", "32"}, created);
+         },
          "servercreate virtualserver_name=My\\sServer\\p1\\/2 virtualserver_maxclients=32"},
-        {[&](TQuorinTS3& c) { c.ServerCreate({"virtualserver_name"}, {"a", "ignored"}, created); }, "servercreate virtualserver_name=a"},
+        {[&](TQuorinTS3& c) {
+             c.ServerCreate({"virtualserver_name"}, {"a", "ignored"}, created);
+         },
+         "servercreate virtualserver_name=a"},
         {[](TQuorinTS3& c) { c.ServerStart(3); }, "serverstart sid=3"},
         {[](TQuorinTS3& c) { c.ServerStop(0); }, "serverstop sid=0"},
         {[](TQuorinTS3& c) { c.ServerProcessStop(); }, "serverprocessstop"},
@@ -82,10 +88,14 @@ TEST_F(ServerCommands, SendTheirLines) {
         {[](TQuorinTS3& c) { c.ServerTempPasswordDel("p|w"); }, "servertemppassworddel pw=p\\pw"},
         {[&](TQuorinTS3& c) { c.ServerTempPasswordList(passwords); }, "servertemppasswordlist"},
         {[](TQuorinTS3& c) { c.ServerEdit("virtualserver_name", "A B"); }, "serveredit virtualserver_name=A\\sB"},
-        {[](TQuorinTS3& c) { c.ServerEdit(std::vector<std::string>{"a", "b"}, {"1", "x|y", "extra"}); }, "serveredit a=1 b=x\\py"},
+        {[](TQuorinTS3& c) {
+             c.ServerEdit(std::vector<std::string>{"a", "b"}, {"1", "x|y", "extra"});
+         },
+         "serveredit a=1 b=x\\py"},
         {[](TQuorinTS3& c) { c.ServerEdit(std::vector<std::string>{}, {}); }, "serveredit"},
         {[&](TQuorinTS3& c) { c.ServerSnapshotCreate(false, snapshot); }, "serversnapshotcreate"},
-        {[](TQuorinTS3& c) { c.ServerSnapshotDeploy("hash=a\\sb data=x|y /z", false); }, "serversnapshotdeploy hash=a\\sb data=x|y /z"},
+        {[](TQuorinTS3& c) { c.ServerSnapshotDeploy("hash=a\\sb data=x|y /z", false); },
+         "serversnapshotdeploy hash=a\\sb data=x|y /z"},
         {[](TQuorinTS3& c) { c.ServerSnapshotDeploy("", false); }, "serversnapshotdeploy "},
     };
     for (const auto& c : cases) EXPECT_EQ(Sent([&] { c.call(*client); }, c.answer), c.line);
@@ -103,12 +113,13 @@ TEST_F(ServerCommands, ServerListFillsOnlyTheArraysItsOptionsAskFor) {
     using L = TServerListResponse;
     TServerListResponse list;
     Sent([&] { client->ServerList(true, false, false, false, list); },
-         ReplyLines({"virtualserver_id=1 virtualserver_port=9987 virtualserver_status=online virtualserver_clientsonline=3 "
-                     "virtualserver_queryclientsonline=1 virtualserver_maxclients=32 virtualserver_uptime=100 "
-                     "virtualserver_name=Main\\sServer\\p1 virtualserver_autostart=1 virtualserver_machine_id=m1 "
-                     "virtualserver_unique_identifier=ab\\/c=|"
-                     "virtualserver_id=2 virtualserver_port=9988 virtualserver_status=offline virtualserver_autostart=2",
-                     OkLine}));
+         ReplyLines(
+             {"virtualserver_id=1 virtualserver_port=9987 virtualserver_status=online virtualserver_clientsonline=3 "
+              "virtualserver_queryclientsonline=1 virtualserver_maxclients=32 virtualserver_uptime=100 "
+              "virtualserver_name=Main\\sServer\\p1 virtualserver_autostart=1 virtualserver_machine_id=m1 "
+              "virtualserver_unique_identifier=ab\\/c=|"
+              "virtualserver_id=2 virtualserver_port=9988 virtualserver_status=offline virtualserver_autostart=2",
+              OkLine}));
     const L full{.virtualserver_id = {1, 2},
                  .virtualserver_port = {9987, 9988},
                  .virtualserver_status = {"online", "offline"},
@@ -162,10 +173,12 @@ TEST_F(ServerCommands, ListAndSingleRowRecordsAreReadWhole) {
     EXPECT_EQ(ids.server_id, std::vector<std::string>{"007"});  // kept as text
 
     TServerTempPasswordListResponse passwords;
-    Sent([&] { client->ServerTempPasswordList(passwords); },
-         ReplyLines({"nickname=Admin\\sBot uid=u1= desc=for\\sguests pw_clear=se\\pcret start=1700000000 end=1700003600 tcid=4|"
-                     "nickname=x pw_clear=y",
-                     OkLine}));
+    Sent(
+        [&] { client->ServerTempPasswordList(passwords); },
+        ReplyLines(
+            {"nickname=Admin\\sBot uid=u1= desc=for\\sguests pw_clear=se\\pcret start=1700000000 end=1700003600 tcid=4|"
+             "nickname=x pw_clear=y",
+             OkLine}));
     const TServerTempPasswordListResponse expectedPasswords{.nickname = {"Admin Bot", "x"},
                                                             .uid = {"u1=", ""},
                                                             .desc = {"for guests", ""},
@@ -184,15 +197,16 @@ TEST_F(ServerCommands, ListAndSingleRowRecordsAreReadWhole) {
     EXPECT_EQ(Tied(created), Tied(TServerCreateResponse{2, 9987, "ab/c d"}));
 
     TServerRequestConnectionInfoResponse connection;
-    Sent([&] { client->ServerRequestConnectionInfo(connection); },
-         ReplyLines({"connection_filetransfer_bandwidth_sent=1 connection_filetransfer_bandwidth_received=2 "
-                     "connection_filetransfer_bytes_sent_total=3 connection_filetransfer_bytes_received_total=4 "
-                     "connection_packets_sent_total=5 connection_bytes_sent_total=6 connection_packets_received_total=7 "
-                     "connection_bytes_received_total=8 connection_bandwidth_sent_last_second_total=9 "
-                     "connection_bandwidth_sent_last_minute_total=10 connection_bandwidth_received_last_second_total=11 "
-                     "connection_bandwidth_received_last_minute_total=12 connection_connected_time=13 "
-                     "connection_packetloss_total=0.25 connection_ping=12.5",
-                     OkLine}));
+    Sent(
+        [&] { client->ServerRequestConnectionInfo(connection); },
+        ReplyLines({"connection_filetransfer_bandwidth_sent=1 connection_filetransfer_bandwidth_received=2 "
+                    "connection_filetransfer_bytes_sent_total=3 connection_filetransfer_bytes_received_total=4 "
+                    "connection_packets_sent_total=5 connection_bytes_sent_total=6 connection_packets_received_total=7 "
+                    "connection_bytes_received_total=8 connection_bandwidth_sent_last_second_total=9 "
+                    "connection_bandwidth_sent_last_minute_total=10 connection_bandwidth_received_last_second_total=11 "
+                    "connection_bandwidth_received_last_minute_total=12 connection_connected_time=13 "
+                    "connection_packetloss_total=0.25 connection_ping=12.5",
+                    OkLine}));
     EXPECT_EQ(Tied(connection),
               Tied(TServerRequestConnectionInfoResponse{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0.25, 12.5}));
     Sent([&] { client->ServerRequestConnectionInfo(connection); }, ReplyLines({"connection_ping=1", OkLine}));
@@ -237,14 +251,21 @@ void ForEachInfoField(R& a, R& b, F f) {
     F(virtualserver_priority_speaker_dimm_modificator);
     F(virtualserver_id);
     F(virtualserver_antiflood_points_tick_reduce);
-    if constexpr (requires { a.virtualserver_antiflood_points_needed_warning; }) F(virtualserver_antiflood_points_needed_warning);
-    if constexpr (requires { a.virtualserver_antiflood_points_needed_kick; }) F(virtualserver_antiflood_points_needed_kick);
-    if constexpr (requires { a.virtualserver_antiflood_points_needed_ban; }) F(virtualserver_antiflood_points_needed_ban);
+    if constexpr (requires { a.virtualserver_antiflood_points_needed_warning; })
+        F(virtualserver_antiflood_points_needed_warning);
+    if constexpr (requires { a.virtualserver_antiflood_points_needed_kick; })
+        F(virtualserver_antiflood_points_needed_kick);
+    if constexpr (requires { a.virtualserver_antiflood_points_needed_ban; })
+        F(virtualserver_antiflood_points_needed_ban);
     if constexpr (requires { a.virtualserver_antiflood_ban_time; }) F(virtualserver_antiflood_ban_time);
-    if constexpr (requires { a.virtualserver_antiflood_points_needed_command_stop; }) F(virtualserver_antiflood_points_needed_command_stop);
-    if constexpr (requires { a.virtualserver_antiflood_points_needed_ip_ban; }) F(virtualserver_antiflood_points_needed_ip_ban);
-    if constexpr (requires { a.virtualserver_antiflood_points_needed_command_block; }) F(virtualserver_antiflood_points_needed_command_block);
-    if constexpr (requires { a.virtualserver_antiflood_points_needed_ip_block; }) F(virtualserver_antiflood_points_needed_ip_block);
+    if constexpr (requires { a.virtualserver_antiflood_points_needed_command_stop; })
+        F(virtualserver_antiflood_points_needed_command_stop);
+    if constexpr (requires { a.virtualserver_antiflood_points_needed_ip_ban; })
+        F(virtualserver_antiflood_points_needed_ip_ban);
+    if constexpr (requires { a.virtualserver_antiflood_points_needed_command_block; })
+        F(virtualserver_antiflood_points_needed_command_block);
+    if constexpr (requires { a.virtualserver_antiflood_points_needed_ip_block; })
+        F(virtualserver_antiflood_points_needed_ip_block);
     F(virtualserver_client_connections);
     F(virtualserver_query_client_connections);
     F(virtualserver_hostbutton_tooltip);
@@ -280,7 +301,8 @@ void ForEachInfoField(R& a, R& b, F f) {
     F(virtualserver_weblist_enabled);
     F(virtualserver_ask_for_privilegekey);
     F(virtualserver_hostbanner_mode);
-    if constexpr (requires { a.virtualserver_channel_temp_delete_delay_default; }) F(virtualserver_channel_temp_delete_delay_default);
+    if constexpr (requires { a.virtualserver_channel_temp_delete_delay_default; })
+        F(virtualserver_channel_temp_delete_delay_default);
     F(virtualserver_status);
     F(connection_filetransfer_bandwidth_sent);
     F(connection_filetransfer_bandwidth_received);
@@ -368,7 +390,8 @@ TYPED_TEST(ServerInfoCommands, ReadEveryFieldOfTheirRecord) {
 
     TypeParam actual;
     EXPECT_EQ(this->Sent([&] { this->client->ServerInfo(actual); }, ReplyLines({line, OkLine})), "serverinfo");
-    ForEachInfoField(expected, actual, [](const char* key, const auto& want, const auto& got) { EXPECT_EQ(got, want) << key; });
+    ForEachInfoField(expected, actual,
+                     [](const char* key, const auto& want, const auto& got) { EXPECT_EQ(got, want) << key; });
 }
 
 // A field whose key the reply lacks is overwritten with the reader's absent value.
@@ -384,14 +407,16 @@ TYPED_TEST(ServerInfoCommands, FieldsMissingFromTheReplyGetTheAbsentValues) {
             value = 7;
         }
     });
-    this->Sent([&] { this->client->ServerInfo(record); },
-               ReplyLines({"virtualserver_max_download_total_bandwidth=18446744073709551615 virtualserver_upload_quota=12x "
-                           "virtualserver_autostart=2 virtualserver_name=N",
-                           OkLine}));
+    this->Sent(
+        [&] { this->client->ServerInfo(record); },
+        ReplyLines({"virtualserver_max_download_total_bandwidth=18446744073709551615 virtualserver_upload_quota=12x "
+                    "virtualserver_autostart=2 virtualserver_name=N",
+                    OkLine}));
     TypeParam expected;
     expected.virtualserver_max_download_total_bandwidth = std::numeric_limits<std::uint64_t>::max();
     expected.virtualserver_name = "N";
-    ForEachInfoField(expected, record, [](const char* key, const auto& want, const auto& got) { EXPECT_EQ(got, want) << key; });
+    ForEachInfoField(expected, record,
+                     [](const char* key, const auto& want, const auto& got) { EXPECT_EQ(got, want) << key; });
 }
 
 TEST_F(ServerCommands, SnapshotCreateHandsBackTheDataLineAsItCame) {
@@ -423,15 +448,17 @@ TEST_F(ServerCommands, SnapshotCommandsRestoreTheDefaultTimeout) {
     for (const auto& c : cases) {
         client->Timeouts.clear();
         std::string raised;
-        Sent([&] {
-            try {
-                c.call(*client);
-            } catch (const TTS3Error&) {
-                raised = "TTS3Error";
-            } catch (const TTimeoutError&) {
-                raised = "TTimeoutError";
-            }
-        }, c.answer);
+        Sent(
+            [&] {
+                try {
+                    c.call(*client);
+                } catch (const TTS3Error&) {
+                    raised = "TTS3Error";
+                } catch (const TTimeoutError&) {
+                    raised = "TTimeoutError";
+                }
+            },
+            c.answer);
         EXPECT_EQ(raised, c.raises);
         EXPECT_EQ(client->Timeouts, c.timeouts) << c.raises;
     }

@@ -28,7 +28,8 @@ TEST_F(ServerGroupCommands, SendTheirLines) {
     std::int64_t sgid = 0;
     const std::vector<Case> cases = {
         {[&](TQuorinTS3& c) { c.ServerGroupList(groups); }, "servergrouplist"},
-        {[&](TQuorinTS3& c) { c.ServerGroupAdd("Admins 2|x/y", 1, sgid); }, "servergroupadd name=Admins\\s2\\px\\/y type=1"},
+        {[&](TQuorinTS3& c) { c.ServerGroupAdd("Admins 2|x/y", 1, sgid); },
+         "servergroupadd name=Admins\\s2\\px\\/y type=1"},
         {[&](TQuorinTS3& c) { c.ServerGroupAdd("G", 255, sgid); }, "servergroupadd name=G type=255"},
         {[](TQuorinTS3& c) { c.ServerGroupDel(5, false); }, "servergroupdel sgid=5 force=0"},
         {[](TQuorinTS3& c) { c.ServerGroupDel(5, true); }, "servergroupdel sgid=5 force=1"},
@@ -86,10 +87,12 @@ TEST_F(ServerGroupCommands, ClientListFillsTheNamesOnlyWhenAskedFor) {
 
     Sent([&] { client->ServerGroupClientList(7, false, members); },
          ReplyLines({"cldbid=4 client_nickname=ignored", OkLine}));
-    EXPECT_EQ(Tied(members), Tied(TServerGroupClientListResponse{{4}, named.client_nickname, named.client_unique_identifier}));
+    EXPECT_EQ(Tied(members),
+              Tied(TServerGroupClientListResponse{{4}, named.client_nickname, named.client_unique_identifier}));
 
     Sent([&] { client->ServerGroupClientList(7, false, members); }, Ok());
-    EXPECT_EQ(Tied(members), Tied(TServerGroupClientListResponse{{}, named.client_nickname, named.client_unique_identifier}));
+    EXPECT_EQ(Tied(members),
+              Tied(TServerGroupClientListResponse{{}, named.client_nickname, named.client_unique_identifier}));
 }
 
 TEST_F(ServerGroupCommands, GroupsByClientIDReadsEveryRow) {

@@ -1,8 +1,5 @@
-#include "query/transport/TcpStream.h"
-
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -25,6 +22,7 @@
 #include <vector>
 
 #include "query/protocol/Errors.h"
+#include "query/transport/TcpStream.h"
 
 namespace quorin {
 namespace {
@@ -171,7 +169,9 @@ TEST(TcpStream, OneDeadlineCoversEveryAddress) {
     };
     const std::vector<TCase> cases = {
         {"refused, then open", {TLoopbackPort::Refusing, TLoopbackPort::Open}, true},
-        {"four that never answer", {TLoopbackPort::Full, TLoopbackPort::Full, TLoopbackPort::Full, TLoopbackPort::Full}, false},
+        {"four that never answer",
+         {TLoopbackPort::Full, TLoopbackPort::Full, TLoopbackPort::Full, TLoopbackPort::Full},
+         false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +271,8 @@ TEST(TcpStream, ConnectEndsRightWhenSignalsInterruptTheWait) {
         const auto start = Clock::now();
         std::string failure;
         {
-            TSignalSender sender(pthread_self(), 20, c.makeRoom ? std::function<void()>([&] { server->Accept(); }) : nullptr);
+            TSignalSender sender(pthread_self(), 20,
+                                 c.makeRoom ? std::function<void()>([&] { server->Accept(); }) : nullptr);
             try {
                 stream.Connect();
             } catch (const TConnectError& e) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "query/protocol/FieldTable.h"
 #include "query/protocol/Errors.h"
+#include "query/protocol/FieldTable.h"
 #include "query/protocol/ReplyLines.h"
 #include "query/protocol/ValueLookup.h"
 
@@ -21,12 +21,12 @@ TEST(ValueLookup, NumbersAndTheirDefaults) {
         {"n", "x=1 n=abc", -3},  // unusable value at the end of the line
         {"n", "n= x=1", 0},
         {"n", "x=1 n=", -3},
-        {"x", "x=1 x=2", 1},     // the first occurrence wins
+        {"x", "x=1 x=2", 1},        // the first occurrence wins
         {"id", "client_id=5", -1},  // whole keys only
         {"n", "n=-42", -42},
         {"n", "n=9223372036854775808", -3},  // beyond 64 bits
         {"n", "n=+7", 7},
-        {"n", "n=+-5", -3},     // one sign only
+        {"n", "n=+-5", -3},  // one sign only
         {"n", "n=+-5 x=1", 0},
         {"n", "x=1 n=+", -3},
     };
@@ -67,7 +67,8 @@ TEST(ValueLookup, SplitsReplyLinesAtTheWireLineEnd) {
 }
 
 TEST(Readings, ServerGroupsShortTextAndOverwolf) {
-    EXPECT_EQ(ReadServerGroups("client_servergroups=6,8,10", "client_servergroups"), (std::vector<std::int64_t>{6, 8, 10}));
+    EXPECT_EQ(ReadServerGroups("client_servergroups=6,8,10", "client_servergroups"),
+              (std::vector<std::int64_t>{6, 8, 10}));
     EXPECT_TRUE(ReadServerGroups("client_servergroups", "client_servergroups").empty());
     EXPECT_THROW(ReadServerGroups("client_servergroups=6,x", "client_servergroups"), TConvertError);
     EXPECT_THROW(ReadServerGroups("client_servergroups=2147483648", "client_servergroups"), TConvertError);

@@ -22,116 +22,117 @@ namespace {
 
 // ts3sim started with stdout and stderr on a pipe; killed (SIGKILL) if a test leaves it running.
 class Ts3sim {
- public:
-  explicit Ts3sim(std::vector<std::string> arguments) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    stdout_ = fds[0];
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    arguments.insert(arguments.begin(), QSIM_TS3SIM_PATH);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int failed = posix_spawn(&pid_, QSIM_TS3SIM_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (failed != 0) throw std::runtime_error("posix_spawn");
-  }
-  ~Ts3sim() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
+public:
+    explicit Ts3sim(std::vector<std::string> arguments) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+        stdout_ = fds[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        arguments.insert(arguments.begin(), QSIM_TS3SIM_PATH);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int failed = posix_spawn(&pid_, QSIM_TS3SIM_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (failed != 0) throw std::runtime_error("posix_spawn");
     }
-    ::close(stdout_);
-  }
-
-  // The next stdout line, without its end; "" when none came within the limit.
-  std::string ReadLine(std::chrono::milliseconds limit = 5s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (buffer_.find('\n') == std::string::npos) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd entry{stdout_, POLLIN, 0};
-      if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) return "";
-      char chunk[4096];
-      ssize_t got = ::read(stdout_, chunk, sizeof chunk);
-      if (got <= 0) return "";
-      buffer_.append(chunk, static_cast<std::size_t>(got));
+    ~Ts3sim() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(stdout_);
     }
-    std::string line = buffer_.substr(0, buffer_.find('\n'));
-    buffer_.erase(0, line.size() + 1);
-    return line;
-  }
 
-  // Sends signal and waits (bounded) for the exit; the exit status, or -1.
-  int Stop(int signal) {
-    ::kill(pid_, signal);
-    return WaitForExit();
-  }
-
-  int WaitForExit(std::chrono::milliseconds limit = 5s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(10ms);
+    // The next stdout line, without its end; "" when none came within the limit.
+    std::string ReadLine(std::chrono::milliseconds limit = 5s) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (buffer_.find('\n') == std::string::npos) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd entry{stdout_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) return "";
+            char chunk[4096];
+            ssize_t got = ::read(stdout_, chunk, sizeof chunk);
+            if (got <= 0) return "";
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+        std::string line = buffer_.substr(0, buffer_.find('\n'));
+        buffer_.erase(0, line.size() + 1);
+        return line;
     }
-    return -1;
-  }
 
- private:
-  pid_t pid_ = -1;
-  int stdout_ = -1;
-  std::string buffer_;
+    // Sends signal and waits (bounded) for the exit; the exit status, or -1.
+    int Stop(int signal) {
+        ::kill(pid_, signal);
+        return WaitForExit();
+    }
+
+    int WaitForExit(std::chrono::milliseconds limit = 5s) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+    std::string buffer_;
 };
 
 TEST(Ts3sim, ServesAFilePopulationPrintsMovesAndStopsOnSignal) {
-  for (int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
-    auto directory = std::filesystem::temp_directory_path();
-    auto populationPath = directory / ("ts3sim-test-" + std::to_string(::getpid()) + ".txt");
-    auto portPath = directory / ("ts3sim-test-" + std::to_string(::getpid()) + ".port");
-    std::ofstream(populationPath) << "channel cid=1 name=Lobby\nchannel cid=12 name=Meeting\\sRoom\n"
-                                     "client clid=3 cid=1 nickname=Jürgen\nlogin name=serveradmin password=pw\n";
-    Ts3sim process({"--port", "0", "--population", populationPath.string(), "--port-file", portPath.string(),
-                    "--idle-timeout", "30", "--flood", "100/1"});
-    std::string banner = process.ReadLine();
-    ASSERT_EQ(banner.rfind("ts3sim listening on 127.0.0.1:", 0), 0u) << banner;
-    std::uint16_t port = static_cast<std::uint16_t>(std::stoi(banner.substr(banner.rfind(':') + 1)));
-    std::string portFile;
-    std::getline(std::ifstream(portPath), portFile);
-    EXPECT_EQ(portFile, std::to_string(port));
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        auto directory = std::filesystem::temp_directory_path();
+        auto populationPath = directory / ("ts3sim-test-" + std::to_string(::getpid()) + ".txt");
+        auto portPath = directory / ("ts3sim-test-" + std::to_string(::getpid()) + ".port");
+        std::ofstream(populationPath) << "channel cid=1 name=Lobby\nchannel cid=12 name=Meeting\\sRoom\n"
+                                         "client clid=3 cid=1 nickname=Jürgen\nlogin name=serveradmin password=pw\n";
+        Ts3sim process({"--port", "0", "--population", populationPath.string(), "--port-file", portPath.string(),
+                        "--idle-timeout", "30", "--flood", "100/1"});
+        std::string banner = process.ReadLine();
+        ASSERT_EQ(banner.rfind("ts3sim listening on 127.0.0.1:", 0), 0u) << banner;
+        std::uint16_t port = static_cast<std::uint16_t>(std::stoi(banner.substr(banner.rfind(':') + 1)));
+        std::string portFile;
+        std::getline(std::ifstream(portPath), portFile);
+        EXPECT_EQ(portFile, std::to_string(port));
 
-    TestClient client(port);
-    client.ReadGreeting();
-    EXPECT_EQ(client.Query("login serveradmin pw"), "error id=0 msg=ok\n\r");
-    EXPECT_EQ(client.Query("use sid=1"), "error id=0 msg=ok\n\r");
-    EXPECT_EQ(client.Query("clientmove cid=12 clid=3"), "error id=0 msg=ok\n\r");
-    EXPECT_EQ(process.ReadLine(), "moved clid=3 \"Jürgen\" from cid=1 to cid=12");
-    EXPECT_EQ(process.Stop(signal), 0);
-    std::filesystem::remove(populationPath);
-    std::filesystem::remove(portPath);
-  }
+        TestClient client(port);
+        client.ReadGreeting();
+        EXPECT_EQ(client.Query("login serveradmin pw"), "error id=0 msg=ok\n\r");
+        EXPECT_EQ(client.Query("use sid=1"), "error id=0 msg=ok\n\r");
+        EXPECT_EQ(client.Query("clientmove cid=12 clid=3"), "error id=0 msg=ok\n\r");
+        EXPECT_EQ(process.ReadLine(), "moved clid=3 \"Jürgen\" from cid=1 to cid=12");
+        EXPECT_EQ(process.Stop(signal), 0);
+        std::filesystem::remove(populationPath);
+        std::filesystem::remove(portPath);
+    }
 }
 
 TEST(Ts3sim, RejectsBadOptionsWithAMessage) {
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--flood", "10"}, "ts3sim: --flood needs N/SECONDS"},
-      {{"--port", "70000"}, "ts3sim: --port needs a number from 0 to 65535"},
-      {{"--bogus", "1"}, "ts3sim: unknown option --bogus"},
-      {{"--population", "/nonexistent/population.txt"}, "ts3sim: cannot read population file"},
-  };
-  for (const auto& [arguments, message] : cases) {
-    Ts3sim process(arguments);
-    EXPECT_EQ(process.ReadLine().rfind(message, 0), 0u) << message;
-    EXPECT_GT(process.WaitForExit(), 0) << message;
-  }
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--flood", "10"}, "ts3sim: --flood needs N/SECONDS"},
+        {{"--port", "70000"}, "ts3sim: --port needs a number from 0 to 65535"},
+        {{"--bogus", "1"}, "ts3sim: unknown option --bogus"},
+        {{"--population", "/nonexistent/population.txt"}, "ts3sim: cannot read population file"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        Ts3sim process(arguments);
+        EXPECT_EQ(process.ReadLine().rfind(message, 0), 0u) << message;
+        EXPECT_GT(process.WaitForExit(), 0) << message;
+    }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "threaded/QuorinTS3P.h"
 #include "query/transport/TcpStream.h"
+#include "threaded/QuorinTS3P.h"
 
 namespace quorin::testing {
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -100,8 +100,8 @@ public:
 
 private:
     bool WaitHandled(std::unique_lock<std::mutex>& lock) {
-        return changed_.wait_for(lock, HookLimit,
-                                 [&] { return shutdown_ || (pending_.empty() && !expire_ && readsStarted_ > lastTaken_); });
+        return changed_.wait_for(
+            lock, HookLimit, [&] { return shutdown_ || (pending_.empty() && !expire_ && readsStarted_ > lastTaken_); });
     }
 
     mutable std::mutex mutex_;
@@ -225,7 +225,7 @@ TEST(HandOver, TheReplyOfALineSentWithoutWaitingIsDropped) {
         client.SendCommand("clientupdate", false, true);
         client.SendEmptyLine();
         const auto next = RunCommand(client, "whoami");
-            EXPECT_EQ(next.lines, (std::vector<std::string>{"own=1", "error id=0 msg=ok"}));
+        EXPECT_EQ(next.lines, (std::vector<std::string>{"own=1", "error id=0 msg=ok"}));
         EXPECT_EQ(client.Stream.Written(), (std::vector<std::string>{"clientupdate\n\r", "\n\r", "whoami\n\r"}));
     }
 }

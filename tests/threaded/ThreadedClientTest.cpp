@@ -42,7 +42,9 @@ protected:
         while (CheckSynchronize(waitMs)) waitMs = 50;
     }
     void ListenForNotifications() {
-        client->OnNotify = [this](const std::string& name, const std::string& text) { received.push_back({name, text}); };
+        client->OnNotify = [this](const std::string& name, const std::string& text) {
+            received.push_back({name, text});
+        };
     }
     std::vector<TNotification> received;
 };
@@ -71,8 +73,7 @@ TEST_F(ThreadedClient, SilenceBeyondTheLimitTimesOutAndSlowBytesDoNot) {
     ASSERT_TRUE(PushAndAwaitReader(server, *client, Line("late=1") + Line(OkLine)));
     // 600 ms in all, but never more than 40 ms without a byte.
     client->SetReadTimeout(300);
-    Sent([&] { client->SendCommand("slow", true, true); },
-         Script().Trickle(Line("x=1") + Line(OkLine), 1, 25ms));
+    Sent([&] { client->SendCommand("slow", true, true); }, Script().Trickle(Line("x=1") + Line(OkLine), 1, 25ms));
     EXPECT_EQ(client->ReplyLines, (std::vector<std::string>{"x=1", OkLine}));
 }
 
@@ -102,7 +103,8 @@ TEST_F(ThreadedClient, LateReplyNeverAnswersALaterCommandAlreadyOnTheWire) {
 }
 
 TEST_F(ThreadedClient, UnrequestedErrorLineIsDroppedWithoutStoppingTheReader) {
-    ASSERT_TRUE(PushAndAwaitReader(server, *client, Line("error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned")));
+    ASSERT_TRUE(
+        PushAndAwaitReader(server, *client, Line("error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned")));
     Sent([&] { client->SendCommand("whoami", true, true); }, ReplyLines({"client_id=4", OkLine}));
     EXPECT_EQ(client->LastDataLine(), "client_id=4");
 }
@@ -126,7 +128,8 @@ TEST_F(ThreadedClient, NotificationsWithoutHandlerOrWithAClearedOneAreDropped) {
     client->ReleaseResponseLock();
 
     ListenForNotifications();
-    Sent([&] { client->SendCommand("whoami", true, true); }, Reply(Line("notifyclientmoved ctid=6 clid=7") + Line(OkLine)));
+    Sent([&] { client->SendCommand("whoami", true, true); },
+         Reply(Line("notifyclientmoved ctid=6 clid=7") + Line(OkLine)));
     client->ReleaseResponseLock();
     client->OnNotify = nullptr;  // cleared after the delivery was queued, before it ran
     RunDeliveries(200);

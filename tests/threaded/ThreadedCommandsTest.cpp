@@ -45,22 +45,39 @@ TEST_F(ThreadedCommands, EveryAreaReleasesItsReplyOnEveryWayOut) {
         {"serverlist -uid", [&](TFastClient& c) { c.ServerList(true, false, false, false, servers); }, TOutcome::Ok,
          "virtualserver_id=1 virtualserver_port=9987"},
         {"serverinfo", [&](TFastClient& c) { c.ServerInfo(serverInfo); }, TOutcome::ServerError},
-        {"serversnapshotcreate", [&](TFastClient& c) { c.ServerSnapshotCreate(true, snapshot); }, TOutcome::Ok, "hash=abc|channel"},
-        {"servergroupadd name=Mods type=1", [&](TFastClient& c) { c.ServerGroupAdd("Mods", 1, id); }, TOutcome::Ok, "sgid=13"},
-        {"channellist -topic", [&](TFastClient& c) { c.ChannelList(true, false, false, false, false, false, channels); },
-         TOutcome::Ok, "cid=1 pid=0 channel_name=Lobby"},
+        {"serversnapshotcreate", [&](TFastClient& c) { c.ServerSnapshotCreate(true, snapshot); }, TOutcome::Ok,
+         "hash=abc|channel"},
+        {"servergroupadd name=Mods type=1", [&](TFastClient& c) { c.ServerGroupAdd("Mods", 1, id); }, TOutcome::Ok,
+         "sgid=13"},
+        {"channellist -topic",
+         [&](TFastClient& c) { c.ChannelList(true, false, false, false, false, false, channels); }, TOutcome::Ok,
+         "cid=1 pid=0 channel_name=Lobby"},
         {"channelcreate channel_name=New", [&](TFastClient& c) { c.ChannelCreate("New"); }, TOutcome::Ok, "cid=20"},
-        {"channelgroupclientlist cldbid=4", [&](TFastClient& c) { c.ChannelGroupClientList(std::int64_t{4}, channelGroupClients); }},
-        {"clientlist", [&](TFastClient& c) { c.ClientList(false, false, false, false, false, false, false, false, false, false, clients); },
+        {"channelgroupclientlist cldbid=4",
+         [&](TFastClient& c) { c.ChannelGroupClientList(std::int64_t{4}, channelGroupClients); }},
+        {"clientlist",
+         [&](TFastClient& c) {
+             c.ClientList(false, false, false, false, false, false, false, false, false, false, clients);
+         },
          TOutcome::Ok, "clid=1 cid=1 client_nickname=A"},
-        {"clientmove cid=5 clid=3", [&](TFastClient& c) { c.ClientMove(std::int64_t{3}, 5, ""); }, TOutcome::ServerError},
-        {"clientdbedit cldbid=2 client_description=x", [&](TFastClient& c) { c.ClientDBEdit(2, "client_description", "x"); }},
-        {"clientlist -groups", [&](TFastClient& c) { c.ClientList(false, false, false, false, true, false, false, false, false, false, clients); },
+        {"clientmove cid=5 clid=3", [&](TFastClient& c) { c.ClientMove(std::int64_t{3}, 5, ""); },
+         TOutcome::ServerError},
+        {"clientdbedit cldbid=2 client_description=x",
+         [&](TFastClient& c) { c.ClientDBEdit(2, "client_description", "x"); }},
+        {"clientlist -groups",
+         [&](TFastClient& c) {
+             c.ClientList(false, false, false, false, true, false, false, false, false, false, clients);
+         },
          TOutcome::Refused, "clid=1 client_servergroups=6,x"},  // unreadable group id: fails after the reply
         {"servergroupaddperm sgid=6 permid=9 permvalue=75 permnegated=0 permskip=1",
          [&](TFastClient& c) { c.ServerGroupAddPerm(6, std::int64_t{9}, 75, false, true); }},
-        {"", [&](TFastClient& c) { c.ChannelAddPerm(3, std::vector<std::int64_t>{1, 2}, std::vector<std::int64_t>{1}); }, TOutcome::Refused},
-        {"channelpermlist cid=3 -permsid", [&](TFastClient& c) { c.ChannelPermList(3, true, perms); }, TOutcome::Ok, "permsid=a permvalue=1"},
+        {"",
+         [&](TFastClient& c) {
+             c.ChannelAddPerm(3, std::vector<std::int64_t>{1, 2}, std::vector<std::int64_t>{1});
+         },
+         TOutcome::Refused},
+        {"channelpermlist cid=3 -permsid", [&](TFastClient& c) { c.ChannelPermList(3, true, perms); }, TOutcome::Ok,
+         "permsid=a permvalue=1"},
         {"permissionlist -new", [&](TFastClient& c) { c.PermissionList(true, permissionList); }, TOutcome::Ok,
          "group_id_end=10|permid=1 permname=a"},
         {"permoverview cid=3 cldbid=12 permid=0", [&](TFastClient& c) { c.PermOverview(3, 12, overview); }},
@@ -71,10 +88,15 @@ TEST_F(ThreadedCommands, EveryAreaReleasesItsReplyOnEveryWayOut) {
         {"ftinitupload clientftfid=1 name=\\/a.txt cid=5 cpw= size=10 overwrite=1 resume=0",
          [&](TFastClient& c) { c.FtInitUpload(1, "/a.txt", 5, 10, true, false, upload); }, TOutcome::FtRefused,
          "clientftfid=1 status=2054 msg=file\\salready\\sexists size=0"},
-        {"", [&](TFastClient& c) { c.FtGetFileInfo(std::vector<std::int64_t>{1, 2}, {"pw"}, {"/a", "/b"}, fileInfo); },
+        {"",
+         [&](TFastClient& c) {
+             c.FtGetFileInfo(std::vector<std::int64_t>{1, 2}, {"pw"}, {"/a", "/b"}, fileInfo);
+         },
          TOutcome::Refused},
-        {"custominfo cldbid=7", [&](TFastClient& c) { c.CustomInfo(7, custom); }, TOutcome::Ok, "cldbid=7 ident=a value=b"},
-        {"whoami", [&](TFastClient& c) {
+        {"custominfo cldbid=7", [&](TFastClient& c) { c.CustomInfo(7, custom); }, TOutcome::Ok,
+         "cldbid=7 ident=a value=b"},
+        {"whoami",
+         [&](TFastClient& c) {
              TWhoAmIResponse me;
              c.WhoAmI(me);
          }},

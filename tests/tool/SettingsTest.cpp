@@ -33,7 +33,8 @@ TEST(ChannelPrompt, ReadsOneWholeNumberAndDiscardsTheRestOfItsLine) {
         std::string input;
         std::int32_t expected;
     };
-    for (const Case& c : std::vector<Case>{{"12\n", 12}, {"  \n\n 12 rest of line\n", 12}, {"-1\n", -1}, {"", 0}, {" \n ", 0}, {"7", 7}}) {
+    for (const Case& c : std::vector<Case>{
+             {"12\n", 12}, {"  \n\n 12 rest of line\n", 12}, {"-1\n", -1}, {"", 0}, {" \n ", 0}, {"7", 7}}) {
         std::istringstream in(c.input);
         EXPECT_EQ(ReadChannelId(in), c.expected) << c.input;
     }

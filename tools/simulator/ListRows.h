@@ -9,18 +9,18 @@
 namespace quorin::sim {
 
 struct ClientListOptions {
-  bool uid = false;
-  bool away = false;
-  bool voice = false;
-  bool times = false;
-  bool groups = false;
-  bool info = false;
-  bool icon = false;
-  bool country = false;
-  bool ip = false;
-  bool badges = false;
+    bool uid = false;
+    bool away = false;
+    bool voice = false;
+    bool times = false;
+    bool groups = false;
+    bool info = false;
+    bool icon = false;
+    bool country = false;
+    bool ip = false;
+    bool badges = false;
 
-  static ClientListOptions From(const QueryCommand& command);
+    static ClientListOptions From(const QueryCommand& command);
 };
 
 // Appends one row (no "|" and no line end).
@@ -29,14 +29,14 @@ void AppendClientRow(std::string& out, const Client& client, const ClientListOpt
 std::string ClientListReply(const VirtualServerPopulation& server, const ClientListOptions& options);
 
 struct ChannelListOptions {
-  bool topic = false;
-  bool flags = false;
-  bool voice = false;
-  bool limits = false;
-  bool icon = false;
-  bool secondsEmpty = false;
+    bool topic = false;
+    bool flags = false;
+    bool voice = false;
+    bool limits = false;
+    bool icon = false;
+    bool secondsEmpty = false;
 
-  static ChannelListOptions From(const QueryCommand& command);
+    static ChannelListOptions From(const QueryCommand& command);
 };
 
 std::string ChannelListReply(const VirtualServerPopulation& server, const ChannelListOptions& options);

@@ -12,71 +12,71 @@
 namespace quorin::sim {
 
 struct Channel {
-  int cid = 0;
-  int pid = 0;
-  std::string name;
-  std::string topic;
-  std::string password;  // empty: none
-  int maxClients = -1;   // -1: unlimited
-  int neededTalkPower = 0;
-  int neededSubscribePower = 0;
+    int cid = 0;
+    int pid = 0;
+    std::string name;
+    std::string topic;
+    std::string password;  // empty: none
+    int maxClients = -1;   // -1: unlimited
+    int neededTalkPower = 0;
+    int neededSubscribePower = 0;
 };
 
 struct Client {
-  int clid = 0;
-  int cid = 0;
-  int databaseId = 0;
-  std::string nickname;
-  int type = 0;  // 0 voice client, 1 query client
-  std::string uniqueIdentifier;
-  bool away = false;
-  std::string awayMessage;
-  bool talking = false;
-  bool inputMuted = false;
-  bool outputMuted = false;
-  bool inputHardware = true;
-  bool outputHardware = true;
-  int talkPower = 0;
-  bool isTalker = false;
-  bool isPrioritySpeaker = false;
-  bool isRecording = false;
-  bool isChannelCommander = false;
-  std::int64_t idleTimeMs = 0;
-  std::int64_t created = 0;        // unix time
-  std::int64_t lastConnected = 0;  // unix time
-  std::string serverGroups = "8";  // comma separated ids
-  int channelGroupId = 8;
-  int channelGroupInheritedChannelId = 0;  // 0: the client's own channel
-  std::string version;
-  std::string platform;
-  std::int64_t iconId = 0;
-  std::string country;
-  std::string ip;
-  std::string badges;
+    int clid = 0;
+    int cid = 0;
+    int databaseId = 0;
+    std::string nickname;
+    int type = 0;  // 0 voice client, 1 query client
+    std::string uniqueIdentifier;
+    bool away = false;
+    std::string awayMessage;
+    bool talking = false;
+    bool inputMuted = false;
+    bool outputMuted = false;
+    bool inputHardware = true;
+    bool outputHardware = true;
+    int talkPower = 0;
+    bool isTalker = false;
+    bool isPrioritySpeaker = false;
+    bool isRecording = false;
+    bool isChannelCommander = false;
+    std::int64_t idleTimeMs = 0;
+    std::int64_t created = 0;        // unix time
+    std::int64_t lastConnected = 0;  // unix time
+    std::string serverGroups = "8";  // comma separated ids
+    int channelGroupId = 8;
+    int channelGroupInheritedChannelId = 0;  // 0: the client's own channel
+    std::string version;
+    std::string platform;
+    std::int64_t iconId = 0;
+    std::string country;
+    std::string ip;
+    std::string badges;
 };
 
 struct VirtualServerInfo {
-  int sid = 1;
-  std::uint16_t port = 9987;
-  std::string name = "TeamSpeak ]I[ Server";
-  std::string uniqueIdentifier;
-  int maxClients = 32;
+    int sid = 1;
+    std::uint16_t port = 9987;
+    std::string name = "TeamSpeak ]I[ Server";
+    std::string uniqueIdentifier;
+    int maxClients = 32;
 };
 
 struct VirtualServerPopulation {
-  VirtualServerInfo info;
-  std::vector<Channel> channels;  // in display order; the first one is the default channel
-  std::vector<Client> clients;
+    VirtualServerInfo info;
+    std::vector<Channel> channels;  // in display order; the first one is the default channel
+    std::vector<Client> clients;
 };
 
 struct QueryLogin {
-  std::string name;
-  std::string password;
+    std::string name;
+    std::string password;
 };
 
 struct Population {
-  std::vector<VirtualServerPopulation> servers;
-  std::vector<QueryLogin> logins;
+    std::vector<VirtualServerPopulation> servers;
+    std::vector<QueryLogin> logins;
 };
 
 inline constexpr std::string_view kDefaultPassword = "demo-pass";

@@ -15,266 +15,279 @@ namespace quorin::sim {
 namespace {
 
 class LineError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 std::int64_t ToInteger(const std::string& key, const std::string& value) {
-  std::int64_t number = 0;
-  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (error != std::errc() || end != value.data() + value.size()) {
-    throw LineError(key + " needs a whole number, got \"" + value + "\"");
-  }
-  return number;
+    std::int64_t number = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size()) {
+        throw LineError(key + " needs a whole number, got \"" + value + "\"");
+    }
+    return number;
 }
 
 int ToInt(const std::string& key, const std::string& value) { return static_cast<int>(ToInteger(key, value)); }
 
 bool ToFlag(const std::string& key, const std::string& value) {
-  if (value == "1") return true;
-  if (value == "0") return false;
-  throw LineError(key + " needs 0 or 1, got \"" + value + "\"");
+    if (value == "1") return true;
+    if (value == "0") return false;
+    throw LineError(key + " needs 0 or 1, got \"" + value + "\"");
 }
 
 template <typename Target>
-using Setters = std::map<std::string, std::function<void(Target&, const std::string& key, const std::string& value)>, std::less<>>;
+using Setters =
+    std::map<std::string, std::function<void(Target&, const std::string& key, const std::string& value)>, std::less<>>;
 
 template <typename Target, typename Member>
 auto Text(Member Target::*member) {
-  return [member](Target& target, const std::string&, const std::string& value) { target.*member = value; };
+    return [member](Target& target, const std::string&, const std::string& value) { target.*member = value; };
 }
 template <typename Target>
 auto Int(int Target::*member) {
-  return [member](Target& target, const std::string& key, const std::string& value) { target.*member = ToInt(key, value); };
+    return [member](Target& target, const std::string& key, const std::string& value) {
+        target.*member = ToInt(key, value);
+    };
 }
 template <typename Target>
 auto Int64(std::int64_t Target::*member) {
-  return [member](Target& target, const std::string& key, const std::string& value) { target.*member = ToInteger(key, value); };
+    return [member](Target& target, const std::string& key, const std::string& value) {
+        target.*member = ToInteger(key, value);
+    };
 }
 template <typename Target>
 auto Flag(bool Target::*member) {
-  return [member](Target& target, const std::string& key, const std::string& value) { target.*member = ToFlag(key, value); };
+    return [member](Target& target, const std::string& key, const std::string& value) {
+        target.*member = ToFlag(key, value);
+    };
 }
 
 const Setters<VirtualServerInfo>& ServerKeys() {
-  static const Setters<VirtualServerInfo> keys = {
-      {"sid", Int(&VirtualServerInfo::sid)},
-      {"port", [](VirtualServerInfo& s, const std::string& k, const std::string& v) {
-         std::int64_t port = ToInteger(k, v);
-         if (port < 1 || port > 65535) throw LineError("port out of range: " + v);
-         s.port = static_cast<std::uint16_t>(port);
-       }},
-      {"name", Text(&VirtualServerInfo::name)},
-      {"uid", Text(&VirtualServerInfo::uniqueIdentifier)},
-      {"maxclients", Int(&VirtualServerInfo::maxClients)},
-  };
-  return keys;
+    static const Setters<VirtualServerInfo> keys = {
+        {"sid", Int(&VirtualServerInfo::sid)},
+        {"port",
+         [](VirtualServerInfo& s, const std::string& k, const std::string& v) {
+             std::int64_t port = ToInteger(k, v);
+             if (port < 1 || port > 65535) throw LineError("port out of range: " + v);
+             s.port = static_cast<std::uint16_t>(port);
+         }},
+        {"name", Text(&VirtualServerInfo::name)},
+        {"uid", Text(&VirtualServerInfo::uniqueIdentifier)},
+        {"maxclients", Int(&VirtualServerInfo::maxClients)},
+    };
+    return keys;
 }
 
 const Setters<Channel>& ChannelKeys() {
-  static const Setters<Channel> keys = {
-      {"cid", Int(&Channel::cid)},
-      {"pid", Int(&Channel::pid)},
-      {"name", Text(&Channel::name)},
-      {"topic", Text(&Channel::topic)},
-      {"password", Text(&Channel::password)},
-      {"maxclients", Int(&Channel::maxClients)},
-      {"needed_talk_power", Int(&Channel::neededTalkPower)},
-      {"needed_subscribe_power", Int(&Channel::neededSubscribePower)},
-  };
-  return keys;
+    static const Setters<Channel> keys = {
+        {"cid", Int(&Channel::cid)},
+        {"pid", Int(&Channel::pid)},
+        {"name", Text(&Channel::name)},
+        {"topic", Text(&Channel::topic)},
+        {"password", Text(&Channel::password)},
+        {"maxclients", Int(&Channel::maxClients)},
+        {"needed_talk_power", Int(&Channel::neededTalkPower)},
+        {"needed_subscribe_power", Int(&Channel::neededSubscribePower)},
+    };
+    return keys;
 }
 
 const Setters<Client>& ClientKeys() {
-  static const Setters<Client> keys = {
-      {"clid", Int(&Client::clid)},
-      {"cid", Int(&Client::cid)},
-      {"dbid", Int(&Client::databaseId)},
-      {"nickname", Text(&Client::nickname)},
-      {"type", Int(&Client::type)},
-      {"uid", Text(&Client::uniqueIdentifier)},
-      {"away", Flag(&Client::away)},
-      {"away_message", Text(&Client::awayMessage)},
-      {"talking", Flag(&Client::talking)},
-      {"input_muted", Flag(&Client::inputMuted)},
-      {"output_muted", Flag(&Client::outputMuted)},
-      {"input_hardware", Flag(&Client::inputHardware)},
-      {"output_hardware", Flag(&Client::outputHardware)},
-      {"talk_power", Int(&Client::talkPower)},
-      {"talker", Flag(&Client::isTalker)},
-      {"priority_speaker", Flag(&Client::isPrioritySpeaker)},
-      {"recording", Flag(&Client::isRecording)},
-      {"channel_commander", Flag(&Client::isChannelCommander)},
-      {"idle_time", Int64(&Client::idleTimeMs)},
-      {"created", Int64(&Client::created)},
-      {"lastconnected", Int64(&Client::lastConnected)},
-      {"servergroups", Text(&Client::serverGroups)},
-      {"channel_group", Int(&Client::channelGroupId)},
-      {"inherited_channel", Int(&Client::channelGroupInheritedChannelId)},
-      {"version", Text(&Client::version)},
-      {"platform", Text(&Client::platform)},
-      {"icon", Int64(&Client::iconId)},
-      {"country", Text(&Client::country)},
-      {"ip", Text(&Client::ip)},
-      {"badges", Text(&Client::badges)},
-  };
-  return keys;
+    static const Setters<Client> keys = {
+        {"clid", Int(&Client::clid)},
+        {"cid", Int(&Client::cid)},
+        {"dbid", Int(&Client::databaseId)},
+        {"nickname", Text(&Client::nickname)},
+        {"type", Int(&Client::type)},
+        {"uid", Text(&Client::uniqueIdentifier)},
+        {"away", Flag(&Client::away)},
+        {"away_message", Text(&Client::awayMessage)},
+        {"talking", Flag(&Client::talking)},
+        {"input_muted", Flag(&Client::inputMuted)},
+        {"output_muted", Flag(&Client::outputMuted)},
+        {"input_hardware", Flag(&Client::inputHardware)},
+        {"output_hardware", Flag(&Client::outputHardware)},
+        {"talk_power", Int(&Client::talkPower)},
+        {"talker", Flag(&Client::isTalker)},
+        {"priority_speaker", Flag(&Client::isPrioritySpeaker)},
+        {"recording", Flag(&Client::isRecording)},
+        {"channel_commander", Flag(&Client::isChannelCommander)},
+        {"idle_time", Int64(&Client::idleTimeMs)},
+        {"created", Int64(&Client::created)},
+        {"lastconnected", Int64(&Client::lastConnected)},
+        {"servergroups", Text(&Client::serverGroups)},
+        {"channel_group", Int(&Client::channelGroupId)},
+        {"inherited_channel", Int(&Client::channelGroupInheritedChannelId)},
+        {"version", Text(&Client::version)},
+        {"platform", Text(&Client::platform)},
+        {"icon", Int64(&Client::iconId)},
+        {"country", Text(&Client::country)},
+        {"ip", Text(&Client::ip)},
+        {"badges", Text(&Client::badges)},
+    };
+    return keys;
 }
 
 template <typename Target>
 void Apply(Target& target, const QueryCommand& line, const Setters<Target>& keys) {
-  if (line.records.size() > 1) throw LineError("\"|\" must be escaped as \\p in a population file");
-  for (const auto& [key, value] : line.records.front()) {
-    if (key == "sid" && !std::is_same_v<Target, VirtualServerInfo>) continue;
-    auto setter = keys.find(key);
-    if (setter == keys.end()) throw LineError("unknown key \"" + key + "\"");
-    setter->second(target, key, value);
-  }
+    if (line.records.size() > 1) throw LineError("\"|\" must be escaped as \\p in a population file");
+    for (const auto& [key, value] : line.records.front()) {
+        if (key == "sid" && !std::is_same_v<Target, VirtualServerInfo>) continue;
+        auto setter = keys.find(key);
+        if (setter == keys.end()) throw LineError("unknown key \"" + key + "\"");
+        setter->second(target, key, value);
+    }
 }
 
 class PopulationBuilder {
- public:
-  explicit PopulationBuilder(std::string_view password) : password_(password) {}
+public:
+    explicit PopulationBuilder(std::string_view password) : password_(password) {}
 
-  void Take(const QueryCommand& line) {
-    if (!line.options.empty()) throw LineError("unexpected option -" + line.options.front());
-    if (line.name == "server") {
-      VirtualServerPopulation server;
-      server.info.sid = static_cast<int>(population_.servers.size()) + 1;
-      server.info.port = static_cast<std::uint16_t>(9987 + population_.servers.size());
-      Apply(server.info, line, ServerKeys());
-      if (FindServer(server.info.sid) != nullptr) throw LineError("sid " + std::to_string(server.info.sid) + " twice");
-      if (server.info.uniqueIdentifier.empty()) server.info.uniqueIdentifier = MakeUniqueIdentifier(0x5E7 + server.info.sid);
-      population_.servers.push_back(std::move(server));
-    } else if (line.name == "channel") {
-      VirtualServerPopulation& server = TargetServer(line);
-      Channel channel;
-      channel.cid = NextId(server.channels, &Channel::cid);
-      Apply(channel, line, ChannelKeys());
-      if (channel.name.empty()) throw LineError("channel needs a name");
-      if (Contains(server.channels, &Channel::cid, channel.cid)) throw LineError("cid " + std::to_string(channel.cid) + " twice");
-      if (channel.pid != 0 && !Contains(server.channels, &Channel::cid, channel.pid)) {
-        throw LineError("pid " + std::to_string(channel.pid) + " is not an earlier channel");
-      }
-      server.channels.push_back(std::move(channel));
-    } else if (line.name == "client") {
-      VirtualServerPopulation& server = TargetServer(line);
-      Client client;
-      client.clid = NextId(server.clients, &Client::clid, 2);
-      Apply(client, line, ClientKeys());
-      if (line.Find("cid") == nullptr) {
-        if (server.channels.empty()) server.channels.push_back(DefaultChannel());
-        client.cid = server.channels.front().cid;
-      }
-      if (client.nickname.empty()) throw LineError("client needs a nickname");
-      if (Contains(server.clients, &Client::clid, client.clid)) throw LineError("clid " + std::to_string(client.clid) + " twice");
-      if (!Contains(server.channels, &Channel::cid, client.cid)) {
-        throw LineError("client cid " + std::to_string(client.cid) + " is not a channel declared before");
-      }
-      FillClientDefaults(server.info.sid, client);
-      server.clients.push_back(std::move(client));
-    } else if (line.name == "login") {
-      QueryLogin login;
-      if (const std::string* name = line.Find("name")) login.name = *name;
-      if (const std::string* password = line.Find("password")) login.password = *password;
-      if (login.name.empty()) throw LineError("login needs a name");
-      population_.logins.push_back(std::move(login));
-    } else {
-      throw LineError("unknown kind \"" + line.name + "\" (server, channel, client or login)");
+    void Take(const QueryCommand& line) {
+        if (!line.options.empty()) throw LineError("unexpected option -" + line.options.front());
+        if (line.name == "server") {
+            VirtualServerPopulation server;
+            server.info.sid = static_cast<int>(population_.servers.size()) + 1;
+            server.info.port = static_cast<std::uint16_t>(9987 + population_.servers.size());
+            Apply(server.info, line, ServerKeys());
+            if (FindServer(server.info.sid) != nullptr)
+                throw LineError("sid " + std::to_string(server.info.sid) + " twice");
+            if (server.info.uniqueIdentifier.empty())
+                server.info.uniqueIdentifier = MakeUniqueIdentifier(0x5E7 + server.info.sid);
+            population_.servers.push_back(std::move(server));
+        } else if (line.name == "channel") {
+            VirtualServerPopulation& server = TargetServer(line);
+            Channel channel;
+            channel.cid = NextId(server.channels, &Channel::cid);
+            Apply(channel, line, ChannelKeys());
+            if (channel.name.empty()) throw LineError("channel needs a name");
+            if (Contains(server.channels, &Channel::cid, channel.cid))
+                throw LineError("cid " + std::to_string(channel.cid) + " twice");
+            if (channel.pid != 0 && !Contains(server.channels, &Channel::cid, channel.pid)) {
+                throw LineError("pid " + std::to_string(channel.pid) + " is not an earlier channel");
+            }
+            server.channels.push_back(std::move(channel));
+        } else if (line.name == "client") {
+            VirtualServerPopulation& server = TargetServer(line);
+            Client client;
+            client.clid = NextId(server.clients, &Client::clid, 2);
+            Apply(client, line, ClientKeys());
+            if (line.Find("cid") == nullptr) {
+                if (server.channels.empty()) server.channels.push_back(DefaultChannel());
+                client.cid = server.channels.front().cid;
+            }
+            if (client.nickname.empty()) throw LineError("client needs a nickname");
+            if (Contains(server.clients, &Client::clid, client.clid))
+                throw LineError("clid " + std::to_string(client.clid) + " twice");
+            if (!Contains(server.channels, &Channel::cid, client.cid)) {
+                throw LineError("client cid " + std::to_string(client.cid) + " is not a channel declared before");
+            }
+            FillClientDefaults(server.info.sid, client);
+            server.clients.push_back(std::move(client));
+        } else if (line.name == "login") {
+            QueryLogin login;
+            if (const std::string* name = line.Find("name")) login.name = *name;
+            if (const std::string* password = line.Find("password")) login.password = *password;
+            if (login.name.empty()) throw LineError("login needs a name");
+            population_.logins.push_back(std::move(login));
+        } else {
+            throw LineError("unknown kind \"" + line.name + "\" (server, channel, client or login)");
+        }
     }
-  }
 
-  Population Finish() {
-    if (population_.servers.empty()) population_.servers.push_back(DefaultServer());
-    for (VirtualServerPopulation& server : population_.servers) {
-      if (server.channels.empty()) server.channels.push_back(DefaultChannel());
+    Population Finish() {
+        if (population_.servers.empty()) population_.servers.push_back(DefaultServer());
+        for (VirtualServerPopulation& server : population_.servers) {
+            if (server.channels.empty()) server.channels.push_back(DefaultChannel());
+        }
+        if (population_.logins.empty()) population_.logins.push_back({"serveradmin", std::string(password_)});
+        return std::move(population_);
     }
-    if (population_.logins.empty()) population_.logins.push_back({"serveradmin", std::string(password_)});
-    return std::move(population_);
-  }
 
- private:
-  static Channel DefaultChannel() { return {1, 0, "Default Channel", "", "", -1, 0, 0}; }
+private:
+    static Channel DefaultChannel() { return {1, 0, "Default Channel", "", "", -1, 0, 0}; }
 
-  static VirtualServerPopulation DefaultServer() {
-    VirtualServerPopulation server;
-    server.info.uniqueIdentifier = MakeUniqueIdentifier(0x5E7 + 1);
-    return server;
-  }
-
-  template <typename Item>
-  static bool Contains(const std::vector<Item>& items, int Item::*id, int value) {
-    for (const Item& item : items) {
-      if (item.*id == value) return true;
+    static VirtualServerPopulation DefaultServer() {
+        VirtualServerPopulation server;
+        server.info.uniqueIdentifier = MakeUniqueIdentifier(0x5E7 + 1);
+        return server;
     }
-    return false;
-  }
 
-  template <typename Item>
-  static int NextId(const std::vector<Item>& items, int Item::*id, int first = 1) {
-    int next = first;
-    for (const Item& item : items) next = std::max(next, item.*id + 1);
-    return next;
-  }
-
-  static void FillClientDefaults(int sid, Client& client) {
-    if (client.databaseId == 0) client.databaseId = client.clid + 100;
-    if (client.uniqueIdentifier.empty()) client.uniqueIdentifier = MakeUniqueIdentifier(sid * 1000003ull + client.clid);
-    if (client.created == 0) client.created = 1600000000;
-    if (client.lastConnected == 0) client.lastConnected = 1718000000;
-    if (client.version.empty()) client.version = "3.6.2 [Build: 1695203293]";
-    if (client.platform.empty()) client.platform = "Windows";
-  }
-
-  VirtualServerPopulation* FindServer(int sid) {
-    for (VirtualServerPopulation& server : population_.servers) {
-      if (server.info.sid == sid) return &server;
+    template <typename Item>
+    static bool Contains(const std::vector<Item>& items, int Item::*id, int value) {
+        for (const Item& item : items) {
+            if (item.*id == value) return true;
+        }
+        return false;
     }
-    return nullptr;
-  }
 
-  VirtualServerPopulation& TargetServer(const QueryCommand& line) {
-    if (const std::string* sid = line.Find("sid")) {
-      VirtualServerPopulation* server = FindServer(ToInt("sid", *sid));
-      if (server == nullptr) throw LineError("sid " + *sid + " is not a server declared before");
-      return *server;
+    template <typename Item>
+    static int NextId(const std::vector<Item>& items, int Item::*id, int first = 1) {
+        int next = first;
+        for (const Item& item : items) next = std::max(next, item.*id + 1);
+        return next;
     }
-    if (population_.servers.empty()) population_.servers.push_back(DefaultServer());
-    return population_.servers.back();
-  }
 
-  std::string_view password_;
-  Population population_;
+    static void FillClientDefaults(int sid, Client& client) {
+        if (client.databaseId == 0) client.databaseId = client.clid + 100;
+        if (client.uniqueIdentifier.empty())
+            client.uniqueIdentifier = MakeUniqueIdentifier(sid * 1000003ull + client.clid);
+        if (client.created == 0) client.created = 1600000000;
+        if (client.lastConnected == 0) client.lastConnected = 1718000000;
+        if (client.version.empty()) client.version = "3.6.2 [Build: 1695203293]";
+        if (client.platform.empty()) client.platform = "Windows";
+    }
+
+    VirtualServerPopulation* FindServer(int sid) {
+        for (VirtualServerPopulation& server : population_.servers) {
+            if (server.info.sid == sid) return &server;
+        }
+        return nullptr;
+    }
+
+    VirtualServerPopulation& TargetServer(const QueryCommand& line) {
+        if (const std::string* sid = line.Find("sid")) {
+            VirtualServerPopulation* server = FindServer(ToInt("sid", *sid));
+            if (server == nullptr) throw LineError("sid " + *sid + " is not a server declared before");
+            return *server;
+        }
+        if (population_.servers.empty()) population_.servers.push_back(DefaultServer());
+        return population_.servers.back();
+    }
+
+    std::string_view password_;
+    Population population_;
 };
 
 }  // namespace
 
 Population ParsePopulation(std::string_view text, std::string_view serveradminPassword) {
-  PopulationBuilder builder(serveradminPassword);
-  std::size_t number = 0;
-  while (!text.empty()) {
-    ++number;
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#') continue;
-    try {
-      builder.Take(ParseCommand(line));
-    } catch (const LineError& error) {
-      throw std::runtime_error("population line " + std::to_string(number) + ": " + error.what());
+    PopulationBuilder builder(serveradminPassword);
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        try {
+            builder.Take(ParseCommand(line));
+        } catch (const LineError& error) {
+            throw std::runtime_error("population line " + std::to_string(number) + ": " + error.what());
+        }
     }
-  }
-  return builder.Finish();
+    return builder.Finish();
 }
 
 Population LoadPopulationFile(const std::filesystem::path& path, std::string_view serveradminPassword) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read population file " + path.string());
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParsePopulation(text.str(), serveradminPassword);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read population file " + path.string());
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParsePopulation(text.str(), serveradminPassword);
 }
 
 }  // namespace quorin::sim

@@ -13,41 +13,41 @@ namespace quorin::sim {
 // What a ScriptedServer does in answer to one received line: steps run in order. An empty
 // script is silence.
 class Script {
- public:
-  enum class StepKind { kSend, kPause, kClose, kReset };
-  struct Step {
-    StepKind kind;
-    std::string bytes;
-    std::chrono::milliseconds pause{0};
-  };
+public:
+    enum class StepKind { kSend, kPause, kClose, kReset };
+    struct Step {
+        StepKind kind;
+        std::string bytes;
+        std::chrono::milliseconds pause{0};
+    };
 
-  // Writes bytes as they are (the caller writes the "\n\r" line ends, or leaves them out).
-  Script& Send(std::string bytes) &;
-  // Writes bytes in pieces of `piece` bytes with a pause of `gap` between two pieces.
-  Script& Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap) &;
-  // Waits; the pause starts once everything before it has been handed to the socket.
-  Script& Pause(std::chrono::milliseconds duration) &;
-  // Closes the connection gracefully (FIN) after everything before it was written.
-  Script& Close() &;
-  // Closes the connection with an RST (SO_LINGER 0), dropping bytes not yet delivered.
-  Script& Reset() &;
+    // Writes bytes as they are (the caller writes the "\n\r" line ends, or leaves them out).
+    Script& Send(std::string bytes) &;
+    // Writes bytes in pieces of `piece` bytes with a pause of `gap` between two pieces.
+    Script& Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap) &;
+    // Waits; the pause starts once everything before it has been handed to the socket.
+    Script& Pause(std::chrono::milliseconds duration) &;
+    // Closes the connection gracefully (FIN) after everything before it was written.
+    Script& Close() &;
+    // Closes the connection with an RST (SO_LINGER 0), dropping bytes not yet delivered.
+    Script& Reset() &;
 
-  // The same on a temporary, so that Script().Send(big).Close() moves into Expect() uncopied.
-  Script&& Send(std::string bytes) && { return std::move(Send(std::move(bytes))); }
-  Script&& Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap) && {
-    return std::move(Trickle(std::move(bytes), piece, gap));
-  }
-  Script&& Pause(std::chrono::milliseconds duration) && { return std::move(Pause(duration)); }
-  Script&& Close() && { return std::move(Close()); }
-  Script&& Reset() && { return std::move(Reset()); }
+    // The same on a temporary, so that Script().Send(big).Close() moves into Expect() uncopied.
+    Script&& Send(std::string bytes) && { return std::move(Send(std::move(bytes))); }
+    Script&& Trickle(std::string bytes, std::size_t piece, std::chrono::milliseconds gap) && {
+        return std::move(Trickle(std::move(bytes), piece, gap));
+    }
+    Script&& Pause(std::chrono::milliseconds duration) && { return std::move(Pause(duration)); }
+    Script&& Close() && { return std::move(Close()); }
+    Script&& Reset() && { return std::move(Reset()); }
 
-  // Moves the steps out (the script is empty afterwards).
-  std::vector<Step> TakeSteps() { return std::move(steps_); }
-  const std::vector<Step>& Steps() const { return steps_; }
-  bool Empty() const { return steps_.empty(); }
+    // Moves the steps out (the script is empty afterwards).
+    std::vector<Step> TakeSteps() { return std::move(steps_); }
+    const std::vector<Step>& Steps() const { return steps_; }
+    bool Empty() const { return steps_.empty(); }
 
- private:
-  std::vector<Step> steps_;
+private:
+    std::vector<Step> steps_;
 };
 
 // text + "\n\r".

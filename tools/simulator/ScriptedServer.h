@@ -22,76 +22,76 @@ namespace quorin::sim {
 // every received line and byte, and answers each received line with the next queued Script.
 // Every wait is bounded; the destructor stops the server thread promptly.
 class ScriptedServer {
- public:
-  explicit ScriptedServer(std::string bindAddress = "127.0.0.1", bool greeting = true);
-  ~ScriptedServer();
-  ScriptedServer(const ScriptedServer&) = delete;
-  ScriptedServer& operator=(const ScriptedServer&) = delete;
+public:
+    explicit ScriptedServer(std::string bindAddress = "127.0.0.1", bool greeting = true);
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
 
-  std::uint16_t Port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
 
-  // Queues the answer to the oldest received line that has no answer yet. A line that arrives
-  // while the queue is empty gets the default answer if one is set; otherwise it waits for the
-  // next Expect() (until its connection ends).
-  void Expect(Script answer);
-  // The answer for lines that find the queue empty. Without one, such lines wait for Expect().
-  void SetDefault(Script answer);
-  // Sends bytes now, between whatever the running script has written so far; before the first
-  // connection they wait for it (after its greeting).
-  void Push(std::string bytes);
+    // Queues the answer to the oldest received line that has no answer yet. A line that arrives
+    // while the queue is empty gets the default answer if one is set; otherwise it waits for the
+    // next Expect() (until its connection ends).
+    void Expect(Script answer);
+    // The answer for lines that find the queue empty. Without one, such lines wait for Expect().
+    void SetDefault(Script answer);
+    // Sends bytes now, between whatever the running script has written so far; before the first
+    // connection they wait for it (after its greeting).
+    void Push(std::string bytes);
 
-  std::vector<std::string> Lines() const;
-  std::string RawBytes() const;
-  std::size_t PendingExpectations() const;
-  std::size_t ConnectionsAccepted() const;
+    std::vector<std::string> Lines() const;
+    std::string RawBytes() const;
+    std::size_t PendingExpectations() const;
+    std::size_t ConnectionsAccepted() const;
 
-  bool WaitForLines(std::size_t count, std::chrono::milliseconds limit) const;
-  // True once at least `count` bytes have been received (over all connections).
-  bool WaitForBytes(std::size_t count, std::chrono::milliseconds limit) const;
-  bool WaitForConnections(std::size_t count, std::chrono::milliseconds limit) const;
-  // True once at least one connection was accepted and every accepted one has ended.
-  bool WaitForDisconnect(std::chrono::milliseconds limit) const;
-  // True once `count` connections have ended.
-  bool WaitForDisconnects(std::size_t count, std::chrono::milliseconds limit) const;
+    bool WaitForLines(std::size_t count, std::chrono::milliseconds limit) const;
+    // True once at least `count` bytes have been received (over all connections).
+    bool WaitForBytes(std::size_t count, std::chrono::milliseconds limit) const;
+    bool WaitForConnections(std::size_t count, std::chrono::milliseconds limit) const;
+    // True once at least one connection was accepted and every accepted one has ended.
+    bool WaitForDisconnect(std::chrono::milliseconds limit) const;
+    // True once `count` connections have ended.
+    bool WaitForDisconnects(std::size_t count, std::chrono::milliseconds limit) const;
 
- private:
-  enum class Ending { kPeerClosed, kGraceful, kReset };
+private:
+    enum class Ending { kPeerClosed, kGraceful, kReset };
 
-  void Run();
-  void AcceptNext();
-  void ReadFromClient();
-  void TakeQueuedWork();
-  void RunSteps();
-  void EndConnection(Ending how);
-  void QueueSteps(const std::vector<Script::Step>& steps);
-  void QueueSteps(std::vector<Script::Step>&& steps);
+    void Run();
+    void AcceptNext();
+    void ReadFromClient();
+    void TakeQueuedWork();
+    void RunSteps();
+    void EndConnection(Ending how);
+    void QueueSteps(const std::vector<Script::Step>& steps);
+    void QueueSteps(std::vector<Script::Step>&& steps);
 
-  // Shared with the test thread, guarded by mutex_.
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  std::deque<Script> expected_;
-  std::optional<Script> default_;
-  std::size_t unanswered_ = 0;
-  std::string pushed_;
-  std::vector<std::string> lines_;
-  std::string raw_;
-  std::size_t accepted_ = 0;
-  std::size_t ended_ = 0;
+    // Shared with the test thread, guarded by mutex_.
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::deque<Script> expected_;
+    std::optional<Script> default_;
+    std::size_t unanswered_ = 0;
+    std::string pushed_;
+    std::vector<std::string> lines_;
+    std::string raw_;
+    std::size_t accepted_ = 0;
+    std::size_t ended_ = 0;
 
-  // Owned by the server thread.
-  UniqueFd listener_;
-  WakePipe wake_;
-  UniqueFd connection_;
-  LineSplitter splitter_;
-  OutputQueue output_;
-  std::deque<Script::Step> steps_;
-  std::optional<std::chrono::steady_clock::time_point> pauseUntil_;
-  ClosingSockets closing_;
+    // Owned by the server thread.
+    UniqueFd listener_;
+    WakePipe wake_;
+    UniqueFd connection_;
+    LineSplitter splitter_;
+    OutputQueue output_;
+    std::deque<Script::Step> steps_;
+    std::optional<std::chrono::steady_clock::time_point> pauseUntil_;
+    ClosingSockets closing_;
 
-  const bool greeting_;
-  std::uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+    const bool greeting_;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace quorin::sim

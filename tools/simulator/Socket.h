@@ -12,22 +12,22 @@ struct pollfd;
 namespace quorin::sim {
 
 class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { Reset(); }
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { Reset(); }
 
-  int Get() const { return fd_; }
-  int Release();
-  void Reset(int fd = -1);
-  explicit operator bool() const { return fd_ >= 0; }
+    int Get() const { return fd_; }
+    int Release();
+    void Reset(int fd = -1);
+    explicit operator bool() const { return fd_ >= 0; }
 
- private:
-  int fd_ = -1;
+private:
+    int fd_ = -1;
 };
 
 // A non-blocking listening TCP socket on address ("127.0.0.1", "::1", "0.0.0.0", "::",
@@ -38,8 +38,8 @@ std::uint16_t LocalPort(int fd);
 bool HasIpv6Loopback();
 
 struct PeerAddress {
-  std::string ip;
-  std::uint16_t port = 0;
+    std::string ip;
+    std::uint16_t port = 0;
 };
 
 // Accepts one pending connection, made non-blocking with TCP_NODELAY; empty fd if none.
@@ -50,17 +50,17 @@ void CloseWithReset(UniqueFd fd);
 
 // Bytes waiting to go out on a non-blocking socket.
 class OutputQueue {
- public:
-  void Append(std::string_view bytes);
-  void Append(std::string&& bytes);
-  bool Empty() const { return pos_ == buffer_.size(); }
-  // Writes as much as the socket takes now; false when the connection is broken.
-  bool Flush(int fd);
-  void Clear();
+public:
+    void Append(std::string_view bytes);
+    void Append(std::string&& bytes);
+    bool Empty() const { return pos_ == buffer_.size(); }
+    // Writes as much as the socket takes now; false when the connection is broken.
+    bool Flush(int fd);
+    void Clear();
 
- private:
-  std::string buffer_;
-  std::size_t pos_ = 0;
+private:
+    std::string buffer_;
+    std::size_t pos_ = 0;
 };
 
 enum class ReadResult { kData, kNothing, kClosed };
@@ -69,37 +69,36 @@ ReadResult ReadSome(int fd, std::string& into);
 
 // A self-pipe that wakes a poll() loop from another thread.
 class WakePipe {
- public:
-  WakePipe();
-  void Wake();
-  void Drain();
-  int ReadFd() const { return read_.Get(); }
+public:
+    WakePipe();
+    void Wake();
+    void Drain();
+    int ReadFd() const { return read_.Get(); }
 
- private:
-  UniqueFd read_;
-  UniqueFd write_;
+private:
+    UniqueFd read_;
+    UniqueFd write_;
 };
 
 // Connections the server has closed for writing (FIN sent): their incoming bytes are read and
 // dropped until the peer closes or a grace period ends, so that a close with unread input never
 // turns into an RST that could destroy the last reply in flight.
 class ClosingSockets {
- public:
-  explicit ClosingSockets(std::chrono::milliseconds grace = std::chrono::milliseconds(2000))
-      : grace_(grace) {}
-  void Add(UniqueFd fd);
-  void AppendPollFds(std::vector<pollfd>& fds) const;
-  // Handles the poll results for the fds appended by AppendPollFds (same order).
-  void Service(const pollfd* fds, std::size_t count);
-  bool Empty() const { return sockets_.empty(); }
+public:
+    explicit ClosingSockets(std::chrono::milliseconds grace = std::chrono::milliseconds(2000)) : grace_(grace) {}
+    void Add(UniqueFd fd);
+    void AppendPollFds(std::vector<pollfd>& fds) const;
+    // Handles the poll results for the fds appended by AppendPollFds (same order).
+    void Service(const pollfd* fds, std::size_t count);
+    bool Empty() const { return sockets_.empty(); }
 
- private:
-  struct Entry {
-    UniqueFd fd;
-    std::chrono::steady_clock::time_point deadline;
-  };
-  std::chrono::milliseconds grace_;
-  std::vector<Entry> sockets_;
+private:
+    struct Entry {
+        UniqueFd fd;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::chrono::milliseconds grace_;
+    std::vector<Entry> sockets_;
 };
 
 }  // namespace quorin::sim

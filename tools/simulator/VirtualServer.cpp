@@ -18,230 +18,234 @@ constexpr int kMaxPollMillis = 100;
 }  // namespace
 
 struct VirtualServer::Connection {
-  ConnectionId id = 0;
-  UniqueFd fd;
-  LineSplitter splitter;
-  OutputQueue output;
-  bool closing = false;  // close once the output is written
-  bool broken = false;   // drop at once
-  Clock::time_point lastLine = Clock::now();
-  std::deque<Clock::time_point> recentCommands;
+    ConnectionId id = 0;
+    UniqueFd fd;
+    LineSplitter splitter;
+    OutputQueue output;
+    bool closing = false;  // close once the output is written
+    bool broken = false;   // drop at once
+    Clock::time_point lastLine = Clock::now();
+    std::deque<Clock::time_point> recentCommands;
 };
 
 VirtualServer::VirtualServer(Population population, VirtualServerOptions options)
     : options_(std::move(options)),
       engine_(std::move(population)),
       listener_(ListenTcp(options_.bindAddress, options_.port)) {
-  port_ = LocalPort(listener_.Get());
-  thread_ = std::thread([this] { Run(); });
+    port_ = LocalPort(listener_.Get());
+    thread_ = std::thread([this] { Run(); });
 }
 
 VirtualServer::~VirtualServer() {
-  stop_ = true;
-  wake_.Wake();
-  thread_.join();
+    stop_ = true;
+    wake_.Wake();
+    thread_.join();
 }
 
 std::vector<MoveReport> VirtualServer::Moves() const {
-  std::lock_guard lock(mutex_);
-  return moves_;
+    std::lock_guard lock(mutex_);
+    return moves_;
 }
 
 bool VirtualServer::WaitForMoves(std::size_t count, std::chrono::milliseconds limit) const {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return moves_.size() >= count; });
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return moves_.size() >= count; });
 }
 
 Population VirtualServer::Snapshot() const {
-  std::lock_guard lock(mutex_);
-  return engine_.State();
+    std::lock_guard lock(mutex_);
+    return engine_.State();
 }
 
 std::optional<int> VirtualServer::ChannelOf(int clid, int sid) const {
-  std::lock_guard lock(mutex_);
-  for (const VirtualServerPopulation& server : engine_.State().servers) {
-    if (server.info.sid != sid) continue;
-    for (const Client& client : server.clients) {
-      if (client.clid == clid) return client.cid;
+    std::lock_guard lock(mutex_);
+    for (const VirtualServerPopulation& server : engine_.State().servers) {
+        if (server.info.sid != sid) continue;
+        for (const Client& client : server.clients) {
+            if (client.clid == clid) return client.cid;
+        }
     }
-  }
-  return std::nullopt;
+    return std::nullopt;
 }
 
 int VirtualServer::MoveOnItsOwn(int clid, int cid, int sid) {
-  EngineResult result;
-  {
-    std::lock_guard lock(mutex_);
-    result = engine_.MoveOnItsOwn(sid, clid, cid);
-    for (Delivery& delivery : result.notifications) pending_.push_back(std::move(delivery));
-  }
-  Record(result.moves);
-  wake_.Wake();
-  return result.error;
+    EngineResult result;
+    {
+        std::lock_guard lock(mutex_);
+        result = engine_.MoveOnItsOwn(sid, clid, cid);
+        for (Delivery& delivery : result.notifications) pending_.push_back(std::move(delivery));
+    }
+    Record(result.moves);
+    wake_.Wake();
+    return result.error;
 }
 
 std::size_t VirtualServer::OpenConnections() const {
-  std::lock_guard lock(mutex_);
-  return open_;
+    std::lock_guard lock(mutex_);
+    return open_;
 }
 
 bool VirtualServer::WaitForOpenConnections(std::size_t count, std::chrono::milliseconds limit) const {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return open_ == count; });
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return open_ == count; });
 }
 
 void VirtualServer::Record(const std::vector<MoveReport>& moves) {
-  if (moves.empty()) return;
-  {
-    std::lock_guard lock(mutex_);
-    moves_.insert(moves_.end(), moves.begin(), moves.end());
-  }
-  changed_.notify_all();
-  if (options_.onMove) {
-    for (const MoveReport& move : moves) options_.onMove(move);
-  }
+    if (moves.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        moves_.insert(moves_.end(), moves.begin(), moves.end());
+    }
+    changed_.notify_all();
+    if (options_.onMove) {
+        for (const MoveReport& move : moves) options_.onMove(move);
+    }
 }
 
 void VirtualServer::Run() {
-  std::map<ConnectionId, Connection> connections;
-  std::vector<pollfd> fds;
-  std::vector<Connection*> polled;
-  while (!stop_) {
-    fds.clear();
-    polled.clear();
-    fds.push_back({wake_.ReadFd(), POLLIN, 0});
-    fds.push_back({listener_.Get(), POLLIN, 0});
-    auto now = Clock::now();
-    auto nextWake = now + std::chrono::milliseconds(kMaxPollMillis);
-    for (auto& [id, connection] : connections) {
-      short events = connection.closing ? 0 : POLLIN;
-      if (!connection.output.Empty()) events |= POLLOUT;
-      fds.push_back({connection.fd.Get(), events, 0});
-      polled.push_back(&connection);
-      if (options_.idleTimeout.count() > 0) nextWake = std::min(nextWake, connection.lastLine + options_.idleTimeout);
-    }
-    std::size_t closingStart = fds.size();
-    closing_.AppendPollFds(fds);
-    auto timeout = std::chrono::ceil<std::chrono::milliseconds>(nextWake - now).count();
-    if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(timeout, 0))) < 0 && errno != EINTR) break;
-    if (stop_) break;
+    std::map<ConnectionId, Connection> connections;
+    std::vector<pollfd> fds;
+    std::vector<Connection*> polled;
+    while (!stop_) {
+        fds.clear();
+        polled.clear();
+        fds.push_back({wake_.ReadFd(), POLLIN, 0});
+        fds.push_back({listener_.Get(), POLLIN, 0});
+        auto now = Clock::now();
+        auto nextWake = now + std::chrono::milliseconds(kMaxPollMillis);
+        for (auto& [id, connection] : connections) {
+            short events = connection.closing ? 0 : POLLIN;
+            if (!connection.output.Empty()) events |= POLLOUT;
+            fds.push_back({connection.fd.Get(), events, 0});
+            polled.push_back(&connection);
+            if (options_.idleTimeout.count() > 0)
+                nextWake = std::min(nextWake, connection.lastLine + options_.idleTimeout);
+        }
+        std::size_t closingStart = fds.size();
+        closing_.AppendPollFds(fds);
+        auto timeout = std::chrono::ceil<std::chrono::milliseconds>(nextWake - now).count();
+        if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(timeout, 0))) < 0 && errno != EINTR)
+            break;
+        if (stop_) break;
 
-    if (fds[0].revents != 0) wake_.Drain();
-    closing_.Service(fds.data() + closingStart, fds.size() - closingStart);
-    {
-      std::vector<Delivery> pending;
-      {
-        std::lock_guard lock(mutex_);
-        pending.swap(pending_);
-      }
-      Deliver(connections, pending);
-    }
-    for (std::size_t i = 0; i < polled.size(); ++i) {
-      if ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) Receive(connections, *polled[i]);
-    }
-    if (fds[1].revents != 0) AcceptAll(connections);
+        if (fds[0].revents != 0) wake_.Drain();
+        closing_.Service(fds.data() + closingStart, fds.size() - closingStart);
+        {
+            std::vector<Delivery> pending;
+            {
+                std::lock_guard lock(mutex_);
+                pending.swap(pending_);
+            }
+            Deliver(connections, pending);
+        }
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            if ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) Receive(connections, *polled[i]);
+        }
+        if (fds[1].revents != 0) AcceptAll(connections);
 
-    now = Clock::now();
-    std::size_t ended = 0;
-    for (auto it = connections.begin(); it != connections.end();) {
-      Connection& connection = it->second;
-      if (options_.idleTimeout.count() > 0 && now - connection.lastLine >= options_.idleTimeout) connection.closing = true;
-      if (!connection.broken && !connection.output.Flush(connection.fd.Get())) connection.broken = true;
-      bool done = connection.broken || (connection.closing && connection.output.Empty());
-      if (!done) {
-        ++it;
-        continue;
-      }
-      if (connection.broken) {
-        connection.fd.Reset();
-      } else {
-        closing_.Add(std::move(connection.fd));
-      }
-      {
-        std::lock_guard lock(mutex_);
-        engine_.Disconnect(it->first);
-        --open_;
-      }
-      ++ended;
-      it = connections.erase(it);
+        now = Clock::now();
+        std::size_t ended = 0;
+        for (auto it = connections.begin(); it != connections.end();) {
+            Connection& connection = it->second;
+            if (options_.idleTimeout.count() > 0 && now - connection.lastLine >= options_.idleTimeout)
+                connection.closing = true;
+            if (!connection.broken && !connection.output.Flush(connection.fd.Get())) connection.broken = true;
+            bool done = connection.broken || (connection.closing && connection.output.Empty());
+            if (!done) {
+                ++it;
+                continue;
+            }
+            if (connection.broken) {
+                connection.fd.Reset();
+            } else {
+                closing_.Add(std::move(connection.fd));
+            }
+            {
+                std::lock_guard lock(mutex_);
+                engine_.Disconnect(it->first);
+                --open_;
+            }
+            ++ended;
+            it = connections.erase(it);
+        }
+        if (ended > 0) changed_.notify_all();
     }
-    if (ended > 0) changed_.notify_all();
-  }
-  std::lock_guard lock(mutex_);
-  for (auto& [id, connection] : connections) engine_.Disconnect(id);
-  open_ = 0;
+    std::lock_guard lock(mutex_);
+    for (auto& [id, connection] : connections) engine_.Disconnect(id);
+    open_ = 0;
 }
 
 void VirtualServer::AcceptAll(std::map<ConnectionId, Connection>& connections) {
-  for (;;) {
-    PeerAddress peer;
-    UniqueFd fd = AcceptConnection(listener_.Get(), &peer);
-    if (!fd) return;
-    Connection connection;
-    connection.id = nextId_++;
-    connection.fd = std::move(fd);
-    connection.output.Append(kGreeting);
-    {
-      std::lock_guard lock(mutex_);
-      engine_.Connect(connection.id, peer);
-      ++open_;
+    for (;;) {
+        PeerAddress peer;
+        UniqueFd fd = AcceptConnection(listener_.Get(), &peer);
+        if (!fd) return;
+        Connection connection;
+        connection.id = nextId_++;
+        connection.fd = std::move(fd);
+        connection.output.Append(kGreeting);
+        {
+            std::lock_guard lock(mutex_);
+            engine_.Connect(connection.id, peer);
+            ++open_;
+        }
+        changed_.notify_all();
+        connections.emplace(connection.id, std::move(connection));
     }
-    changed_.notify_all();
-    connections.emplace(connection.id, std::move(connection));
-  }
 }
 
 void VirtualServer::Receive(std::map<ConnectionId, Connection>& connections, Connection& connection) {
-  std::string bytes;
-  ReadResult result = ReadSome(connection.fd.Get(), bytes);
-  if (result == ReadResult::kNothing) return;
-  if (result == ReadResult::kClosed) {
-    connection.broken = true;
-    return;
-  }
-  std::vector<std::string> lines;
-  connection.splitter.Feed(bytes, lines);
-  for (const std::string& line : lines) {
-    if (connection.closing || connection.broken) break;
-    HandleLine(connections, connection, line);
-  }
+    std::string bytes;
+    ReadResult result = ReadSome(connection.fd.Get(), bytes);
+    if (result == ReadResult::kNothing) return;
+    if (result == ReadResult::kClosed) {
+        connection.broken = true;
+        return;
+    }
+    std::vector<std::string> lines;
+    connection.splitter.Feed(bytes, lines);
+    for (const std::string& line : lines) {
+        if (connection.closing || connection.broken) break;
+        HandleLine(connections, connection, line);
+    }
 }
 
 void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, Connection& connection,
                                const std::string& line) {
-  connection.lastLine = Clock::now();
-  if (line.find_first_not_of(" \t") == std::string::npos) return;  // blank lines get no answer
-  if (Flooding(connection)) {
-    connection.output.Append(ErrorLine(524, "client is flooding"));
-    return;
-  }
-  EngineResult result;
-  {
-    std::lock_guard lock(mutex_);
-    result = engine_.Execute(connection.id, line);
-  }
-  Deliver(connections, result.notifications);
-  connection.output.Append(std::move(result.reply));
-  if (result.closeAfterReply) connection.closing = true;
-  Record(result.moves);
+    connection.lastLine = Clock::now();
+    if (line.find_first_not_of(" \t") == std::string::npos) return;  // blank lines get no answer
+    if (Flooding(connection)) {
+        connection.output.Append(ErrorLine(524, "client is flooding"));
+        return;
+    }
+    EngineResult result;
+    {
+        std::lock_guard lock(mutex_);
+        result = engine_.Execute(connection.id, line);
+    }
+    Deliver(connections, result.notifications);
+    connection.output.Append(std::move(result.reply));
+    if (result.closeAfterReply) connection.closing = true;
+    Record(result.moves);
 }
 
 bool VirtualServer::Flooding(Connection& connection) {
-  const FloodLimit& limit = options_.flood;
-  if (limit.commands <= 0) return false;
-  auto now = Clock::now();
-  auto& recent = connection.recentCommands;
-  while (!recent.empty() && now - recent.front() >= limit.period) recent.pop_front();
-  if (recent.size() >= static_cast<std::size_t>(limit.commands)) return true;
-  recent.push_back(now);
-  return false;
+    const FloodLimit& limit = options_.flood;
+    if (limit.commands <= 0) return false;
+    auto now = Clock::now();
+    auto& recent = connection.recentCommands;
+    while (!recent.empty() && now - recent.front() >= limit.period) recent.pop_front();
+    if (recent.size() >= static_cast<std::size_t>(limit.commands)) return true;
+    recent.push_back(now);
+    return false;
 }
 
 void VirtualServer::Deliver(std::map<ConnectionId, Connection>& connections, std::vector<Delivery>& deliveries) {
-  for (Delivery& delivery : deliveries) {
-    auto target = connections.find(delivery.to);
-    if (target != connections.end() && !target->second.closing) target->second.output.Append(std::move(delivery.bytes));
-  }
+    for (Delivery& delivery : deliveries) {
+        auto target = connections.find(delivery.to);
+        if (target != connections.end() && !target->second.closing)
+            target->second.output.Append(std::move(delivery.bytes));
+    }
 }
 
 }  // namespace quorin::sim

@@ -19,72 +19,72 @@
 namespace quorin::sim {
 
 struct FloodLimit {
-  int commands = 0;  // commands allowed per period; 0 turns flood protection off
-  std::chrono::milliseconds period{3000};
+    int commands = 0;  // commands allowed per period; 0 turns flood protection off
+    std::chrono::milliseconds period{3000};
 };
 
 struct VirtualServerOptions {
-  std::string bindAddress = "127.0.0.1";
-  std::uint16_t port = 0;  // 0: the OS chooses
-  // A connection that sends no line for this long is closed, as real servers do after 300 s.
-  // Zero: never.
-  std::chrono::milliseconds idleTimeout = std::chrono::seconds(300);
-  FloodLimit flood;
-  // Called for every move carried out, outside any lock, on the thread that carried it out
-  // (the server thread, or the caller of MoveOnItsOwn).
-  std::function<void(const MoveReport&)> onMove;
+    std::string bindAddress = "127.0.0.1";
+    std::uint16_t port = 0;  // 0: the OS chooses
+    // A connection that sends no line for this long is closed, as real servers do after 300 s.
+    // Zero: never.
+    std::chrono::milliseconds idleTimeout = std::chrono::seconds(300);
+    FloodLimit flood;
+    // Called for every move carried out, outside any lock, on the thread that carried it out
+    // (the server thread, or the caller of MoveOnItsOwn).
+    std::function<void(const MoveReport&)> onMove;
 };
 
 // A live query server with state: any number of simultaneous connections, each its own
 // session, answering from a Population that commands such as clientmove change.
 class VirtualServer {
- public:
-  explicit VirtualServer(Population population = DemoPopulation(), VirtualServerOptions options = {});
-  ~VirtualServer();
-  VirtualServer(const VirtualServer&) = delete;
-  VirtualServer& operator=(const VirtualServer&) = delete;
+public:
+    explicit VirtualServer(Population population = DemoPopulation(), VirtualServerOptions options = {});
+    ~VirtualServer();
+    VirtualServer(const VirtualServer&) = delete;
+    VirtualServer& operator=(const VirtualServer&) = delete;
 
-  std::uint16_t Port() const { return port_; }
+    std::uint16_t Port() const { return port_; }
 
-  std::vector<MoveReport> Moves() const;
-  bool WaitForMoves(std::size_t count, std::chrono::milliseconds limit) const;
-  // A copy of the current state, query clients of open sessions included.
-  Population Snapshot() const;
-  std::optional<int> ChannelOf(int clid, int sid = 1) const;
-  // A voice client switches channels itself; registered sessions get notifyclientmoved with
-  // reasonid=0. Returns the error id the move would get (0 when done).
-  int MoveOnItsOwn(int clid, int cid, int sid = 1);
+    std::vector<MoveReport> Moves() const;
+    bool WaitForMoves(std::size_t count, std::chrono::milliseconds limit) const;
+    // A copy of the current state, query clients of open sessions included.
+    Population Snapshot() const;
+    std::optional<int> ChannelOf(int clid, int sid = 1) const;
+    // A voice client switches channels itself; registered sessions get notifyclientmoved with
+    // reasonid=0. Returns the error id the move would get (0 when done).
+    int MoveOnItsOwn(int clid, int cid, int sid = 1);
 
-  std::size_t OpenConnections() const;
-  bool WaitForOpenConnections(std::size_t count, std::chrono::milliseconds limit) const;
+    std::size_t OpenConnections() const;
+    bool WaitForOpenConnections(std::size_t count, std::chrono::milliseconds limit) const;
 
- private:
-  struct Connection;
+private:
+    struct Connection;
 
-  void Run();
-  void AcceptAll(std::map<ConnectionId, Connection>& connections);
-  void Receive(std::map<ConnectionId, Connection>& connections, Connection& connection);
-  void HandleLine(std::map<ConnectionId, Connection>& connections, Connection& connection, const std::string& line);
-  bool Flooding(Connection& connection);
-  void Deliver(std::map<ConnectionId, Connection>& connections, std::vector<Delivery>& deliveries);
-  void Record(const std::vector<MoveReport>& moves);
+    void Run();
+    void AcceptAll(std::map<ConnectionId, Connection>& connections);
+    void Receive(std::map<ConnectionId, Connection>& connections, Connection& connection);
+    void HandleLine(std::map<ConnectionId, Connection>& connections, Connection& connection, const std::string& line);
+    bool Flooding(Connection& connection);
+    void Deliver(std::map<ConnectionId, Connection>& connections, std::vector<Delivery>& deliveries);
+    void Record(const std::vector<MoveReport>& moves);
 
-  VirtualServerOptions options_;
+    VirtualServerOptions options_;
 
-  mutable std::mutex mutex_;  // guards engine_, moves_, pending_, open_
-  mutable std::condition_variable changed_;
-  QueryEngine engine_;
-  std::vector<MoveReport> moves_;
-  std::vector<Delivery> pending_;  // notifications raised outside the server thread
-  std::size_t open_ = 0;
+    mutable std::mutex mutex_;  // guards engine_, moves_, pending_, open_
+    mutable std::condition_variable changed_;
+    QueryEngine engine_;
+    std::vector<MoveReport> moves_;
+    std::vector<Delivery> pending_;  // notifications raised outside the server thread
+    std::size_t open_ = 0;
 
-  UniqueFd listener_;
-  WakePipe wake_;
-  ClosingSockets closing_;
-  ConnectionId nextId_ = 1;
-  std::uint16_t port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+    UniqueFd listener_;
+    WakePipe wake_;
+    ClosingSockets closing_;
+    ConnectionId nextId_ = 1;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace quorin::sim

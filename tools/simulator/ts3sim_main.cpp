@@ -26,124 +26,124 @@ constexpr std::string_view kUsage =
     "              [--clients N] [--password PASS] [--idle-timeout SECONDS] [--flood N/SECONDS]\n";
 
 struct CommandLine {
-  VirtualServerOptions server;
-  std::string portFile;
-  std::string population = "demo";
-  std::optional<std::size_t> clients;
-  std::string password = std::string(quorin::sim::kDefaultPassword);
+    VirtualServerOptions server;
+    std::string portFile;
+    std::string population = "demo";
+    std::optional<std::size_t> clients;
+    std::string password = std::string(quorin::sim::kDefaultPassword);
 };
 
 long long Number(std::string_view option, std::string_view text, long long low, long long high) {
-  long long value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    throw std::invalid_argument(std::string(option) + " needs a number from " + std::to_string(low) + " to " +
-                                std::to_string(high) + ", got \"" + std::string(text) + "\"");
-  }
-  return value;
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        throw std::invalid_argument(std::string(option) + " needs a number from " + std::to_string(low) + " to " +
+                                    std::to_string(high) + ", got \"" + std::string(text) + "\"");
+    }
+    return value;
 }
 
 CommandLine Parse(int argc, char** argv) {
-  CommandLine line;
-  line.server.port = 0;
-  for (int i = 1; i < argc; ++i) {
-    std::string option = argv[i];
-    std::string value;
-    if (auto equals = option.find('='); option.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = option.substr(equals + 1);
-      option.resize(equals);
-    } else if (option != "--help" && option != "-h" && option != "--version") {
-      if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
-      value = argv[++i];
+    CommandLine line;
+    line.server.port = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        std::string value;
+        if (auto equals = option.find('='); option.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+        } else if (option != "--help" && option != "-h" && option != "--version") {
+            if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
+            value = argv[++i];
+        }
+        if (option == "--help" || option == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else if (option == "--version") {
+            std::cout << "ts3sim " << QUORIN_VERSION << "\n";
+            std::exit(0);
+        } else if (option == "--port") {
+            line.server.port = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+        } else if (option == "--port-file") {
+            line.portFile = value;
+        } else if (option == "--bind") {
+            line.server.bindAddress = value;
+        } else if (option == "--population") {
+            line.population = value;
+        } else if (option == "--clients") {
+            line.clients = static_cast<std::size_t>(Number(option, value, 0, 1000000));
+        } else if (option == "--password") {
+            line.password = value;
+        } else if (option == "--idle-timeout") {
+            line.server.idleTimeout = std::chrono::seconds(Number(option, value, 0, 86400 * 365));
+        } else if (option == "--flood") {
+            auto slash = value.find('/');
+            if (slash == std::string::npos) throw std::invalid_argument("--flood needs N/SECONDS, e.g. 10/3");
+            line.server.flood.commands = static_cast<int>(Number(option, value.substr(0, slash), 0, 1000000));
+            line.server.flood.period = std::chrono::seconds(Number(option, value.substr(slash + 1), 1, 86400));
+        } else {
+            throw std::invalid_argument("unknown option " + option);
+        }
     }
-    if (option == "--help" || option == "-h") {
-      std::cout << kUsage;
-      std::exit(0);
-    } else if (option == "--version") {
-      std::cout << "ts3sim " << QUORIN_VERSION << "\n";
-      std::exit(0);
-    } else if (option == "--port") {
-      line.server.port = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
-    } else if (option == "--port-file") {
-      line.portFile = value;
-    } else if (option == "--bind") {
-      line.server.bindAddress = value;
-    } else if (option == "--population") {
-      line.population = value;
-    } else if (option == "--clients") {
-      line.clients = static_cast<std::size_t>(Number(option, value, 0, 1000000));
-    } else if (option == "--password") {
-      line.password = value;
-    } else if (option == "--idle-timeout") {
-      line.server.idleTimeout = std::chrono::seconds(Number(option, value, 0, 86400 * 365));
-    } else if (option == "--flood") {
-      auto slash = value.find('/');
-      if (slash == std::string::npos) throw std::invalid_argument("--flood needs N/SECONDS, e.g. 10/3");
-      line.server.flood.commands = static_cast<int>(Number(option, value.substr(0, slash), 0, 1000000));
-      line.server.flood.period = std::chrono::seconds(Number(option, value.substr(slash + 1), 1, 86400));
-    } else {
-      throw std::invalid_argument("unknown option " + option);
+    if (line.clients && line.population != "demo") {
+        throw std::invalid_argument("--clients and --population FILE exclude each other");
     }
-  }
-  if (line.clients && line.population != "demo") {
-    throw std::invalid_argument("--clients and --population FILE exclude each other");
-  }
-  return line;
+    return line;
 }
 
 void WritePortFile(const std::string& path, std::uint16_t port) {
-  // Written beside and renamed, so that a reader never sees a half-written number.
-  std::string temporary = path + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::trunc);
-    file << port << "\n";
-    if (!file) throw std::runtime_error("cannot write " + temporary);
-  }
-  std::filesystem::rename(temporary, path);
+    // Written beside and renamed, so that a reader never sees a half-written number.
+    std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::trunc);
+        file << port << "\n";
+        if (!file) throw std::runtime_error("cannot write " + temporary);
+    }
+    std::filesystem::rename(temporary, path);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CommandLine line;
-  try {
-    line = Parse(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << "ts3sim: " << error.what() << "\n" << kUsage;
-    return 2;
-  }
-
-  // Blocked before the server thread starts, so that only sigwait below receives them.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
-  std::mutex outputMutex;
-  line.server.onMove = [&outputMutex](const quorin::sim::MoveReport& move) {
-    std::lock_guard lock(outputMutex);
-    std::cout << quorin::sim::FormatMove(move) << std::endl;
-  };
-
-  try {
-    quorin::sim::Population population =
-        line.clients                  ? quorin::sim::GeneratedPopulation(*line.clients, line.password)
-        : line.population == "demo" ? quorin::sim::DemoPopulation(line.password)
-                                      : quorin::sim::LoadPopulationFile(line.population, line.password);
-    quorin::sim::VirtualServer server(std::move(population), line.server);
-    std::string host = line.server.bindAddress;
-    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
-    if (!line.portFile.empty()) WritePortFile(line.portFile, server.Port());
-    {
-      std::lock_guard lock(outputMutex);
-      std::cout << "ts3sim listening on " << host << ":" << server.Port() << std::endl;
+    CommandLine line;
+    try {
+        line = Parse(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "ts3sim: " << error.what() << "\n" << kUsage;
+        return 2;
     }
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-  } catch (const std::exception& error) {
-    std::cerr << "ts3sim: " << error.what() << "\n";
-    return 1;
-  }
-  return 0;
+
+    // Blocked before the server thread starts, so that only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::mutex outputMutex;
+    line.server.onMove = [&outputMutex](const quorin::sim::MoveReport& move) {
+        std::lock_guard lock(outputMutex);
+        std::cout << quorin::sim::FormatMove(move) << std::endl;
+    };
+
+    try {
+        quorin::sim::Population population =
+            line.clients                ? quorin::sim::GeneratedPopulation(*line.clients, line.password)
+            : line.population == "demo" ? quorin::sim::DemoPopulation(line.password)
+                                        : quorin::sim::LoadPopulationFile(line.population, line.password);
+        quorin::sim::VirtualServer server(std::move(population), line.server);
+        std::string host = line.server.bindAddress;
+        if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+        if (!line.portFile.empty()) WritePortFile(line.portFile, server.Port());
+        {
+            std::lock_guard lock(outputMutex);
+            std::cout << "ts3sim listening on " << host << ":" << server.Port() << std::endl;
+        }
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+    } catch (const std::exception& error) {
+        std::cerr << "ts3sim: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -1,7 +1,7 @@
 #include <initializer_list>
 
-#include "../protocol/FieldTable.h"
 #include "../Client.h"
+#include "../protocol/FieldTable.h"
 #include "../records/ChannelRecords.h"
 
 namespace quorin {

@@ -1,5 +1,5 @@
-#include "../protocol/FieldTable.h"
 #include "../Client.h"
+#include "../protocol/FieldTable.h"
 #include "../records/CustomRecords.h"
 
 namespace quorin {
@@ -36,13 +36,17 @@ void TQuorinTS3::CustomInfo(std::int64_t cldbid, TCustomInfoResponse& response) 
 }
 
 void TQuorinTS3::PluginCmd(const std::string& name, const std::string& data, std::uint8_t targetmode) {
-    const auto reply = Execute(Cmd("plugincmd").Param("name", name).Param("data", data).Param("targetmode", targetmode));
+    const auto reply =
+        Execute(Cmd("plugincmd").Param("name", name).Param("data", data).Param("targetmode", targetmode));
 }
 
 void TQuorinTS3::PluginCmd(const std::string& name, const std::string& data, std::int64_t target,
                            std::uint8_t targetmode) {
-    const auto reply = Execute(
-        Cmd("plugincmd").Param("name", name).Param("data", data).Param("targetmode", targetmode).Param("target", target));
+    const auto reply = Execute(Cmd("plugincmd")
+                                   .Param("name", name)
+                                   .Param("data", data)
+                                   .Param("targetmode", targetmode)
+                                   .Param("target", target));
 }
 
 void TQuorinTS3::DummyConnectFailed() { const auto reply = Execute(Cmd("dummy_connectfailed")); }

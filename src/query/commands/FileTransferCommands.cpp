@@ -1,5 +1,5 @@
-#include "../protocol/FieldTable.h"
 #include "../Client.h"
+#include "../protocol/FieldTable.h"
 #include "../records/FileTransferRecords.h"
 
 namespace quorin {

@@ -1,5 +1,5 @@
-#include "../protocol/FieldTable.h"
 #include "../Client.h"
+#include "../protocol/FieldTable.h"
 #include "../records/KeyBanRecords.h"
 
 namespace quorin {
@@ -21,30 +21,21 @@ const TFieldTable<TPrivilegeKeyAddResponse> PrivilegeKeyAddFields = {
 
 using ML = TMessageListResponse;
 const TArrayTable<ML> MessageListFields = {
-    ArrayField("msgid", &ML::msgid),
-    ArrayField("cluid", &ML::cluid),
-    ArrayField("subject", &ML::subject),
-    ArrayField("timestamp", &ML::timestamp),
+    ArrayField("msgid", &ML::msgid),         ArrayField("cluid", &ML::cluid),
+    ArrayField("subject", &ML::subject),     ArrayField("timestamp", &ML::timestamp),
     ArrayField("flag_read", &ML::flag_read),
 };
 
 using MG = TMessageGetResponse;
 const TFieldTable<MG> MessageGetFields = {
-    Field("msgid", &MG::msgid),
-    Field("cluid", &MG::cluid),
-    Field("subject", &MG::subject),
-    Field("message", &MG::message),
-    Field("timestamp", &MG::timestamp),
+    Field("msgid", &MG::msgid),     Field("cluid", &MG::cluid),         Field("subject", &MG::subject),
+    Field("message", &MG::message), Field("timestamp", &MG::timestamp),
 };
 
 using C = TComplainListResponse;
 const TArrayTable<C> ComplainListFields = {
-    ArrayField("tcldbid", &C::tcldbid),
-    ArrayField("tname", &C::tname),
-    ArrayField("fcldbid", &C::fcldbid),
-    ArrayField("fname", &C::fname),
-    ArrayField("message", &C::message),
-    ArrayField("timestamp", &C::timestamp),
+    ArrayField("tcldbid", &C::tcldbid), ArrayField("tname", &C::tname),     ArrayField("fcldbid", &C::fcldbid),
+    ArrayField("fname", &C::fname),     ArrayField("message", &C::message), ArrayField("timestamp", &C::timestamp),
 };
 
 using B = TBanListResponse;
@@ -95,8 +86,8 @@ void TQuorinTS3::PrivilegeKeyList(TPrivelegeKeyListResponse& response) {
 void TQuorinTS3::PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
                                  const std::string& tokendescription, const std::string& tokencustomset,
                                  TPrivilegeKeyAddResponse& response) {
-    const auto reply = Execute(PrivilegeKeyAddLine(Cmd("privilegekeyadd"), tokentype, tokenid1, tokenid2,
-                                                   tokendescription, tokencustomset));
+    const auto reply = Execute(
+        PrivilegeKeyAddLine(Cmd("privilegekeyadd"), tokentype, tokenid1, tokenid2, tokendescription, tokencustomset));
     ReadFields(DataLine(), response, PrivilegeKeyAddFields);
 }
 
@@ -119,7 +110,8 @@ void TQuorinTS3::MessageList(TMessageListResponse& response) {
 }
 
 void TQuorinTS3::MessageAdd(const std::string& cluid, const std::string& subject, const std::string& message) {
-    const auto reply = Execute(Cmd("messageadd").Param("cluid", cluid).Param("subject", subject).Param("message", message));
+    const auto reply =
+        Execute(Cmd("messageadd").Param("cluid", cluid).Param("subject", subject).Param("message", message));
 }
 
 void TQuorinTS3::MessageDel(std::int64_t msgid) { const auto reply = Execute(Cmd("messagedel").Param("msgid", msgid)); }
@@ -191,13 +183,13 @@ void TQuorinTS3::TokenList(TPrivelegeKeyListResponse& response) {
 void TQuorinTS3::TokenAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
                           const std::string& tokendescription, const std::string& tokencustomset,
                           TPrivilegeKeyAddResponse& response) {
-    const auto reply = Execute(PrivilegeKeyAddLine(Cmd("privilegekeyadd"), tokentype, tokenid1, tokenid2,
-                                                   tokendescription, tokencustomset));
+    const auto reply = Execute(
+        PrivilegeKeyAddLine(Cmd("privilegekeyadd"), tokentype, tokenid1, tokenid2, tokendescription, tokencustomset));
     ReadFields(DataLine(), response, PrivilegeKeyAddFields);
 }
 
-void TQuorinTS3::TokenAdd(std::int64_t tokenid1, const std::string& tokendescription,
-                          const std::string& tokencustomset, TPrivilegeKeyAddResponse& response) {
+void TQuorinTS3::TokenAdd(std::int64_t tokenid1, const std::string& tokendescription, const std::string& tokencustomset,
+                          TPrivilegeKeyAddResponse& response) {
     PrivilegeKeyAdd(false, tokenid1, -1, tokendescription, tokencustomset, response);
 }
 

@@ -1,5 +1,5 @@
-#include "../protocol/FieldTable.h"
 #include "../Client.h"
+#include "../protocol/FieldTable.h"
 #include "../records/PermissionRecords.h"
 
 namespace quorin {

@@ -2,8 +2,8 @@
 #include <cctype>
 #include <span>
 
-#include "../protocol/FieldTable.h"
 #include "../Client.h"
+#include "../protocol/FieldTable.h"
 #include "../records/PermissionRecords.h"
 
 namespace quorin {

@@ -1,5 +1,5 @@
-#include "../protocol/FieldTable.h"
 #include "../Client.h"
+#include "../protocol/FieldTable.h"
 #include "../records/ServerRecords.h"
 
 namespace quorin {
@@ -36,12 +36,8 @@ const TFieldTable<C> ServerCreateFields = {
 
 using P = TServerTempPasswordListResponse;
 const TArrayTable<P> ServerTempPasswordListFields = {
-    ArrayField("nickname", &P::nickname),
-    ArrayField("uid", &P::uid),
-    ArrayField("desc", &P::desc),
-    ArrayField("pw_clear", &P::pw_clear),
-    ArrayField("start", &P::start),
-    ArrayField("end", &P::end),
+    ArrayField("nickname", &P::nickname), ArrayField("uid", &P::uid),     ArrayField("desc", &P::desc),
+    ArrayField("pw_clear", &P::pw_clear), ArrayField("start", &P::start), ArrayField("end", &P::end),
     ArrayField("tcid", &P::tcid),
 };
 
@@ -97,82 +93,90 @@ TFieldTable<R> ServerInfoFields(const TFieldTable<R>& antiFlood, const TFieldTab
         Field("virtualserver_complain_autoban_count", &R::virtualserver_complain_autoban_count),
         Field("virtualserver_complain_autoban_time", &R::virtualserver_complain_autoban_time),
         Field("virtualserver_complain_remove_time", &R::virtualserver_complain_remove_time),
-        Field("virtualserver_min_clients_in_channel_before_forced_silence", &R::virtualserver_min_clients_in_channel_before_forced_silence),
+        Field("virtualserver_min_clients_in_channel_before_forced_silence",
+              &R::virtualserver_min_clients_in_channel_before_forced_silence),
         Field("virtualserver_priority_speaker_dimm_modificator", &R::virtualserver_priority_speaker_dimm_modificator),
         Field("virtualserver_id", &R::virtualserver_id),
     };
     table.insert(table.end(), antiFlood.begin(), antiFlood.end());
-    table.insert(table.end(), {
-        Field("virtualserver_client_connections", &R::virtualserver_client_connections),
-        Field("virtualserver_query_client_connections", &R::virtualserver_query_client_connections),
-        Field("virtualserver_hostbutton_tooltip", &R::virtualserver_hostbutton_tooltip),
-        Field("virtualserver_hostbutton_url", &R::virtualserver_hostbutton_url),
-        Field("virtualserver_hostbutton_gfx_url", &R::virtualserver_hostbutton_gfx_url),
-        Field("virtualserver_queryclientsonline", &R::virtualserver_queryclientsonline),
-        Field("virtualserver_download_quota", &R::virtualserver_download_quota),
-        Field("virtualserver_upload_quota", &R::virtualserver_upload_quota),
-        Field("virtualserver_month_bytes_downloaded", &R::virtualserver_month_bytes_downloaded),
-        Field("virtualserver_month_bytes_uploaded", &R::virtualserver_month_bytes_uploaded),
-        Field("virtualserver_total_bytes_downloaded", &R::virtualserver_total_bytes_downloaded),
-        Field("virtualserver_total_bytes_uploaded", &R::virtualserver_total_bytes_uploaded),
-        Field("virtualserver_port", &R::virtualserver_port),
-        Field("virtualserver_autostart", &R::virtualserver_autostart),
-        Field("virtualserver_machine_id", &R::virtualserver_machine_id),
-        Field("virtualserver_needed_identity_security_level", &R::virtualserver_needed_identity_security_level),
-        Field("virtualserver_log_client", &R::virtualserver_log_client),
-        Field("virtualserver_log_query", &R::virtualserver_log_query),
-        Field("virtualserver_log_channel", &R::virtualserver_log_channel),
-        Field("virtualserver_log_permissions", &R::virtualserver_log_permissions),
-        Field("virtualserver_log_server", &R::virtualserver_log_server),
-        Field("virtualserver_log_filetransfer", &R::virtualserver_log_filetransfer),
-        Field("virtualserver_min_client_version", &R::virtualserver_min_client_version),
-        Field("virtualserver_name_phonetic", &R::virtualserver_name_phonetic),
-        Field("virtualserver_icon_id", &R::virtualserver_icon_id),
-        Field("virtualserver_reserved_slots", &R::virtualserver_reserved_slots),
-        Field("virtualserver_total_packetloss_speech", &R::virtualserver_total_packetloss_speech),
-        Field("virtualserver_total_packetloss_keepalive", &R::virtualserver_total_packetloss_keepalive),
-        Field("virtualserver_total_packetloss_control", &R::virtualserver_total_packetloss_control),
-        Field("virtualserver_total_packetloss_total", &R::virtualserver_total_packetloss_total),
-        Field("virtualserver_total_ping", &R::virtualserver_total_ping),
-        Field("virtualserver_ip", &R::virtualserver_ip),
-        Field("virtualserver_weblist_enabled", &R::virtualserver_weblist_enabled),
-        Field("virtualserver_ask_for_privilegekey", &R::virtualserver_ask_for_privilegekey),
-        Field("virtualserver_hostbanner_mode", &R::virtualserver_hostbanner_mode),
-    });
+    table.insert(
+        table.end(),
+        {
+            Field("virtualserver_client_connections", &R::virtualserver_client_connections),
+            Field("virtualserver_query_client_connections", &R::virtualserver_query_client_connections),
+            Field("virtualserver_hostbutton_tooltip", &R::virtualserver_hostbutton_tooltip),
+            Field("virtualserver_hostbutton_url", &R::virtualserver_hostbutton_url),
+            Field("virtualserver_hostbutton_gfx_url", &R::virtualserver_hostbutton_gfx_url),
+            Field("virtualserver_queryclientsonline", &R::virtualserver_queryclientsonline),
+            Field("virtualserver_download_quota", &R::virtualserver_download_quota),
+            Field("virtualserver_upload_quota", &R::virtualserver_upload_quota),
+            Field("virtualserver_month_bytes_downloaded", &R::virtualserver_month_bytes_downloaded),
+            Field("virtualserver_month_bytes_uploaded", &R::virtualserver_month_bytes_uploaded),
+            Field("virtualserver_total_bytes_downloaded", &R::virtualserver_total_bytes_downloaded),
+            Field("virtualserver_total_bytes_uploaded", &R::virtualserver_total_bytes_uploaded),
+            Field("virtualserver_port", &R::virtualserver_port),
+            Field("virtualserver_autostart", &R::virtualserver_autostart),
+            Field("virtualserver_machine_id", &R::virtualserver_machine_id),
+            Field("virtualserver_needed_identity_security_level", &R::virtualserver_needed_identity_security_level),
+            Field("virtualserver_log_client", &R::virtualserver_log_client),
+            Field("virtualserver_log_query", &R::virtualserver_log_query),
+            Field("virtualserver_log_channel", &R::virtualserver_log_channel),
+            Field("virtualserver_log_permissions", &R::virtualserver_log_permissions),
+            Field("virtualserver_log_server", &R::virtualserver_log_server),
+            Field("virtualserver_log_filetransfer", &R::virtualserver_log_filetransfer),
+            Field("virtualserver_min_client_version", &R::virtualserver_min_client_version),
+            Field("virtualserver_name_phonetic", &R::virtualserver_name_phonetic),
+            Field("virtualserver_icon_id", &R::virtualserver_icon_id),
+            Field("virtualserver_reserved_slots", &R::virtualserver_reserved_slots),
+            Field("virtualserver_total_packetloss_speech", &R::virtualserver_total_packetloss_speech),
+            Field("virtualserver_total_packetloss_keepalive", &R::virtualserver_total_packetloss_keepalive),
+            Field("virtualserver_total_packetloss_control", &R::virtualserver_total_packetloss_control),
+            Field("virtualserver_total_packetloss_total", &R::virtualserver_total_packetloss_total),
+            Field("virtualserver_total_ping", &R::virtualserver_total_ping),
+            Field("virtualserver_ip", &R::virtualserver_ip),
+            Field("virtualserver_weblist_enabled", &R::virtualserver_weblist_enabled),
+            Field("virtualserver_ask_for_privilegekey", &R::virtualserver_ask_for_privilegekey),
+            Field("virtualserver_hostbanner_mode", &R::virtualserver_hostbanner_mode),
+        });
     table.insert(table.end(), afterHostbannerMode.begin(), afterHostbannerMode.end());
-    table.insert(table.end(), {
-        Field("virtualserver_status", &R::virtualserver_status),
-        Field("connection_filetransfer_bandwidth_sent", &R::connection_filetransfer_bandwidth_sent),
-        Field("connection_filetransfer_bandwidth_received", &R::connection_filetransfer_bandwidth_received),
-        Field("connection_filetransfer_bytes_sent_total", &R::connection_filetransfer_bytes_sent_total),
-        Field("connection_filetransfer_bytes_received_total", &R::connection_filetransfer_bytes_received_total),
-        Field("connection_packets_sent_speech", &R::connection_packets_sent_speech),
-        Field("connection_bytes_sent_speech", &R::connection_bytes_sent_speech),
-        Field("connection_packets_received_speech", &R::connection_packets_received_speech),
-        Field("connection_bytes_received_speech", &R::connection_bytes_received_speech),
-        Field("connection_packets_sent_keepalive", &R::connection_packets_sent_keepalive),
-        Field("connection_bytes_sent_keepalive", &R::connection_bytes_sent_keepalive),
-        Field("connection_packets_received_keepalive", &R::connection_packets_received_keepalive),
-        Field("connection_bytes_received_keepalive", &R::connection_bytes_received_keepalive),
-        Field("connection_packets_sent_control", &R::connection_packets_sent_control),
-        Field("connection_bytes_sent_control", &R::connection_bytes_sent_control),
-        Field("connection_packets_received_control", &R::connection_packets_received_control),
-        Field("connection_bytes_received_control", &R::connection_bytes_received_control),
-        Field("connection_packets_sent_total", &R::connection_packets_sent_total),
-        Field("connection_bytes_sent_total", &R::connection_bytes_sent_total),
-        Field("connection_packets_received_total", &R::connection_packets_received_total),
-        Field("connection_bytes_received_total", &R::connection_bytes_received_total),
-        Field("connection_bandwidth_sent_last_second_total", &R::connection_bandwidth_sent_last_second_total),
-        Field("connection_bandwidth_sent_last_minute_total", &R::connection_bandwidth_sent_last_minute_total),
-        Field("connection_bandwidth_received_last_second_total", &R::connection_bandwidth_received_last_second_total),
-        Field("connection_bandwidth_received_last_minute_total", &R::connection_bandwidth_received_last_minute_total),
-    });
+    table.insert(
+        table.end(),
+        {
+            Field("virtualserver_status", &R::virtualserver_status),
+            Field("connection_filetransfer_bandwidth_sent", &R::connection_filetransfer_bandwidth_sent),
+            Field("connection_filetransfer_bandwidth_received", &R::connection_filetransfer_bandwidth_received),
+            Field("connection_filetransfer_bytes_sent_total", &R::connection_filetransfer_bytes_sent_total),
+            Field("connection_filetransfer_bytes_received_total", &R::connection_filetransfer_bytes_received_total),
+            Field("connection_packets_sent_speech", &R::connection_packets_sent_speech),
+            Field("connection_bytes_sent_speech", &R::connection_bytes_sent_speech),
+            Field("connection_packets_received_speech", &R::connection_packets_received_speech),
+            Field("connection_bytes_received_speech", &R::connection_bytes_received_speech),
+            Field("connection_packets_sent_keepalive", &R::connection_packets_sent_keepalive),
+            Field("connection_bytes_sent_keepalive", &R::connection_bytes_sent_keepalive),
+            Field("connection_packets_received_keepalive", &R::connection_packets_received_keepalive),
+            Field("connection_bytes_received_keepalive", &R::connection_bytes_received_keepalive),
+            Field("connection_packets_sent_control", &R::connection_packets_sent_control),
+            Field("connection_bytes_sent_control", &R::connection_bytes_sent_control),
+            Field("connection_packets_received_control", &R::connection_packets_received_control),
+            Field("connection_bytes_received_control", &R::connection_bytes_received_control),
+            Field("connection_packets_sent_total", &R::connection_packets_sent_total),
+            Field("connection_bytes_sent_total", &R::connection_bytes_sent_total),
+            Field("connection_packets_received_total", &R::connection_packets_received_total),
+            Field("connection_bytes_received_total", &R::connection_bytes_received_total),
+            Field("connection_bandwidth_sent_last_second_total", &R::connection_bandwidth_sent_last_second_total),
+            Field("connection_bandwidth_sent_last_minute_total", &R::connection_bandwidth_sent_last_minute_total),
+            Field("connection_bandwidth_received_last_second_total",
+                  &R::connection_bandwidth_received_last_second_total),
+            Field("connection_bandwidth_received_last_minute_total",
+                  &R::connection_bandwidth_received_last_minute_total),
+        });
     return table;
 }
 
 template <class R>
 TFieldTable<R> TempDeleteDelayField() {
-    return {Field("virtualserver_channel_temp_delete_delay_default", &R::virtualserver_channel_temp_delete_delay_default)};
+    return {
+        Field("virtualserver_channel_temp_delete_delay_default", &R::virtualserver_channel_temp_delete_delay_default)};
 }
 
 using IF = TServerInfoResponse;
@@ -183,9 +187,11 @@ const TFieldTable<IF> ServerInfoFullFields = ServerInfoFields<IF>(
         Field("virtualserver_antiflood_points_needed_kick", &IF::virtualserver_antiflood_points_needed_kick),
         Field("virtualserver_antiflood_points_needed_ban", &IF::virtualserver_antiflood_points_needed_ban),
         Field("virtualserver_antiflood_ban_time", &IF::virtualserver_antiflood_ban_time),
-        Field("virtualserver_antiflood_points_needed_command_stop", &IF::virtualserver_antiflood_points_needed_command_stop),
+        Field("virtualserver_antiflood_points_needed_command_stop",
+              &IF::virtualserver_antiflood_points_needed_command_stop),
         Field("virtualserver_antiflood_points_needed_ip_ban", &IF::virtualserver_antiflood_points_needed_ip_ban),
-        Field("virtualserver_antiflood_points_needed_command_block", &IF::virtualserver_antiflood_points_needed_command_block),
+        Field("virtualserver_antiflood_points_needed_command_block",
+              &IF::virtualserver_antiflood_points_needed_command_block),
         Field("virtualserver_antiflood_points_needed_ip_block", &IF::virtualserver_antiflood_points_needed_ip_block),
     },
     TempDeleteDelayField<IF>());
@@ -205,7 +211,8 @@ using IS = TServerInfoStopResponse;
 const TFieldTable<IS> ServerInfoStopFields = ServerInfoFields<IS>(
     {
         Field("virtualserver_antiflood_points_tick_reduce", &IS::virtualserver_antiflood_points_tick_reduce),
-        Field("virtualserver_antiflood_points_needed_command_stop", &IS::virtualserver_antiflood_points_needed_command_stop),
+        Field("virtualserver_antiflood_points_needed_command_stop",
+              &IS::virtualserver_antiflood_points_needed_command_stop),
         Field("virtualserver_antiflood_points_needed_ip_ban", &IS::virtualserver_antiflood_points_needed_ip_ban),
     },
     {});
@@ -214,7 +221,8 @@ using IB = TServerInfoBlockResponse;
 const TFieldTable<IB> ServerInfoBlockFields = ServerInfoFields<IB>(
     {
         Field("virtualserver_antiflood_points_tick_reduce", &IB::virtualserver_antiflood_points_tick_reduce),
-        Field("virtualserver_antiflood_points_needed_command_block", &IB::virtualserver_antiflood_points_needed_command_block),
+        Field("virtualserver_antiflood_points_needed_command_block",
+              &IB::virtualserver_antiflood_points_needed_command_block),
         Field("virtualserver_antiflood_points_needed_ip_block", &IB::virtualserver_antiflood_points_needed_ip_block),
     },
     TempDeleteDelayField<IB>());
@@ -234,8 +242,11 @@ private:
 }  // namespace
 
 void TQuorinTS3::ServerList(bool uid, bool all, bool short_, bool onlyoffline, TServerListResponse& response) {
-    const auto reply = Execute(
-        Cmd("serverlist").Option("uid", uid).Option("all", all).Option("short", short_).Option("onlyoffline", onlyoffline));
+    const auto reply = Execute(Cmd("serverlist")
+                                   .Option("uid", uid)
+                                   .Option("all", all)
+                                   .Option("short", short_)
+                                   .Option("onlyoffline", onlyoffline));
     ReadRows(DataLine(), response, ServerListFields, (uid ? ListUid : 0u) | (short_ ? ListShort : 0u));
 }
 

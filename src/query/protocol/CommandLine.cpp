@@ -40,8 +40,8 @@ void TCommandLine::AppendGroupValue(std::string_view key, const std::string& val
 void TCommandLine::RequireLength(std::string_view key, std::size_t length, std::string_view firstKey,
                                  std::size_t count) {
     if (length < count)
-        throw TArgumentError(messages::Fill(messages::TooFewValues,
-                                            {key, std::to_string(length), std::to_string(count), firstKey}));
+        throw TArgumentError(
+            messages::Fill(messages::TooFewValues, {key, std::to_string(length), std::to_string(count), firstKey}));
 }
 
 }  // namespace quorin

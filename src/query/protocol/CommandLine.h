@@ -90,8 +90,7 @@ public:
 
 private:
     void AppendGroupValue(std::string_view key, const std::string& value);
-    static void RequireLength(std::string_view key, std::size_t length, std::string_view firstKey,
-                              std::size_t count);
+    static void RequireLength(std::string_view key, std::size_t length, std::string_view firstKey, std::size_t count);
 
     const TLineFormat& client_;
     std::string text_;

@@ -21,7 +21,7 @@ TTimeoutError::TTimeoutError() : TQuorinError(messages::ReplyTimedOut) {}
 
 TTS3FtInitError::TTS3FtInitError(const TFtInitError& error)
     : TQuorinError(messages::Fill(messages::FtInitRefused,
-                               {std::to_string(error.status), error.msg, std::to_string(error.size)})),
+                                  {std::to_string(error.status), error.msg, std::to_string(error.size)})),
       Error(error) {}
 
 }  // namespace quorin

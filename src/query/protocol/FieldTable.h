@@ -22,9 +22,7 @@ namespace quorin {
 struct TFillWhen {
     unsigned whenSet = 0;
     unsigned whenClear = 0;
-    bool Holds(unsigned options) const {
-        return (options & whenSet) == whenSet && (options & whenClear) == 0;
-    }
+    bool Holds(unsigned options) const { return (options & whenSet) == whenSet && (options & whenClear) == 0; }
 };
 
 // Every field of a single-row record.

@@ -47,7 +47,8 @@ const char* const FtInitRefused =
 const char* const ReplyTooLarge = "Die Antwort des Servers ist größer als %d Bytes";
 const char* const NoReplyYet = "Es liegt noch keine Antwort des Servers vor";
 const char* const CommandHoldsLineBreak = "Der Befehl enthält einen Zeilenumbruch und wird nicht gesendet: %s";
-const char* const ConnectionUnusable = "Die Verbindung ist nicht mehr nutzbar (%s): der Befehl \"%s\" wurde nicht gesendet";
+const char* const ConnectionUnusable =
+    "Die Verbindung ist nicht mehr nutzbar (%s): der Befehl \"%s\" wurde nicht gesendet";
 const char* const NotConnected = "Keine Verbindung zum Server: der Befehl \"%s\" wurde nicht gesendet";
 const char* const ConnectFailed = "Verbindung zu %s nicht möglich: %s";
 const char* const ConnectionBroken = "Verbindung zu %s unterbrochen: %s";

@@ -41,12 +41,10 @@ double ParseDecimal(const std::string& text) {
     }
     const std::string_view whole = std::string_view(text).substr(0, dot);
     const std::string_view fraction = std::string_view(text).substr(dot + 1);
-    if (!IsDigits(fraction))
-        throw TConvertError(messages::Fill(messages::NotADecimal, {text}));
+    if (!IsDigits(fraction)) throw TConvertError(messages::Fill(messages::NotADecimal, {text}));
     std::string digits;  // the magnitude as "<whole>.<fraction>"
     if (IsInteger(whole)) {
-        const std::string_view unsignedWhole =
-            (whole[0] == '-' || whole[0] == '+') ? whole.substr(1) : whole;
+        const std::string_view unsignedWhole = (whole[0] == '-' || whole[0] == '+') ? whole.substr(1) : whole;
         digits.append(unsignedWhole);
     } else {
         digits += '0';

@@ -8,9 +8,7 @@
 namespace quorin {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Replies beyond this size are large: the next reply that grows past it is likely as large as
 // the last large one (the same list asked for again).
@@ -37,8 +35,7 @@ void TReplyFramer::Feed(std::string_view bytes) {
         }
         reply_.append(bytes.data(), take);
         bytes.remove_prefix(take);
-        if (cr != std::string_view::npos && reply_.size() >= lineStart_ + 2 &&
-            reply_[reply_.size() - 2] == '\n') {
+        if (cr != std::string_view::npos && reply_.size() >= lineStart_ + 2 && reply_[reply_.size() - 2] == '\n') {
             EndLine();
         }
     }

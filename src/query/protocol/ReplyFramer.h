@@ -46,8 +46,8 @@ private:
 
     bool takeOutNotifications_;
     std::size_t maxReplyBytes_;
-    std::string reply_;           // lines of the reply in progress, the newest possibly unfinished
-    std::size_t lineStart_ = 0;   // where the newest line of reply_ begins
+    std::string reply_;               // lines of the reply in progress, the newest possibly unfinished
+    std::size_t lineStart_ = 0;       // where the newest line of reply_ begins
     std::size_t lastLargeReply_ = 0;  // the size of the last reply beyond 64 KiB
     std::deque<TItem> items_;
 };

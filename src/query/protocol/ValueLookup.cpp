@@ -38,7 +38,6 @@ std::optional<TRawValue> FindValue(std::string_view line, std::string_view key) 
     return found;
 }
 
-
 std::string TextValue(const std::optional<TRawValue>& value) {
     return value ? UnescapeValue(value->text) : std::string();
 }
@@ -49,9 +48,7 @@ std::int64_t NumberValue(const std::optional<TRawValue>& value) {
     return value->endsLine ? -3 : 0;
 }
 
-std::int64_t UnsignedValue(const std::optional<TRawValue>& value) {
-    return value ? DigitsToUInt64(value->text, 0) : 0;
-}
+std::int64_t UnsignedValue(const std::optional<TRawValue>& value) { return value ? DigitsToUInt64(value->text, 0) : 0; }
 
 std::string ReadText(std::string_view line, std::string_view key) { return TextValue(FindValue(line, key)); }
 std::int64_t ReadNumber(std::string_view line, std::string_view key) { return NumberValue(FindValue(line, key)); }

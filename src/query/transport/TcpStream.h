@@ -15,8 +15,7 @@ namespace quorin {
 // Connects to the first address of the list that takes the connection. The deadline holds for the
 // whole list, not for each address. Returns the connected socket (blocking again); raises
 // TConnectError naming `where` and the reason the last address tried failed.
-int ConnectToFirst(const addrinfo* addresses, std::chrono::steady_clock::time_point deadline,
-                   const std::string& where);
+int ConnectToFirst(const addrinfo* addresses, std::chrono::steady_clock::time_point deadline, const std::string& where);
 
 // TCP transport over POSIX sockets. A host that starts with "[" is an IPv6 address (the brackets
 // are removed before resolving); any other host is resolved for IPv4 and IPv6 and every address

@@ -8,8 +8,7 @@ namespace quorin {
 namespace {
 
 constexpr std::array<std::string_view, 8> SecretKeys = {
-    "client_login_password", "cpw", "tcpw", "pw", "pw_clear", "channel_password",
-    "virtualserver_password", "token"};
+    "client_login_password", "cpw", "tcpw", "pw", "pw_clear", "channel_password", "virtualserver_password", "token"};
 constexpr std::string_view Mask = "***";
 
 bool IsSecretKey(std::string_view key) {
