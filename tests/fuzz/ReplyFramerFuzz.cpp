@@ -28,9 +28,9 @@
 #include "query/protocol/Numbers.h"
 #include "query/protocol/ReplyFramer.h"
 #include "query/protocol/ReplyLines.h"
+#include "query/protocol/SecretMasking.h"
 #include "query/protocol/Utf8.h"
 #include "query/protocol/ValueLookup.h"
-#include "query/transport/TrafficLog.h"
 
 namespace {
 

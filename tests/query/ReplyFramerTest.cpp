@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "query/QuorinTS3A.h"
+#include "query/protocol/SecretMasking.h"
 
 namespace quorin {
 namespace {

@@ -23,7 +23,4 @@ private:
     int fd_;
 };
 
-// The text with the value of every secret pair replaced by a mask.
-std::string MaskSecrets(std::string_view text);
-
 }  // namespace quorin
