@@ -5,6 +5,7 @@
 
 #include "../threaded/QuorinTS3P.h"
 #include "ChannelPrompt.h"
+#include "Connection.h"
 #include "NicknameList.h"
 #include "Settings.h"
 #include "ToolErrors.h"
@@ -17,12 +18,6 @@ using quorin::TThreadedQuorinTS3;
 
 void Write(std::ostream& out, const std::string& text) { out << text << std::flush; }
 void WriteLine(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
-
-std::uint16_t PortSetting(const TIniSection& settings) {
-    const std::int64_t port = settings.ReadInteger("Port", 10011);
-    if (port < 1 || port > 65535) throw TSettingsError("Port " + std::to_string(port) + " is not a valid TCP port");
-    return static_cast<std::uint16_t>(port);
-}
 
 // The ids of the listed clients that are not in the target channel yet.
 std::vector<std::int64_t> ClientsToMove(const TClientListResponse& clients, const TNicknameList& list,
@@ -47,13 +42,13 @@ void Run(std::istream& in, std::ostream& out, const std::string& directory) {
     const TIniSection settings = TIniSection::Load(directory + "tandrel.ini", "Settings");
 
     Write(out, "Connecting...");
-    const std::uint16_t port = PortSetting(settings);
-    const auto client = std::make_unique<TThreadedQuorinTS3>(settings.ReadString("Host", "localhost"), port, false);
+    const TConnection connection = Connect(settings);
+    TThreadedQuorinTS3* const client = connection.client.get();
     WriteLine(out, " OK");
 
     Write(out, "Logging in...");
-    const std::string password = settings.ReadString("Pass", "");
-    client->Login(settings.ReadString("User", "serveradmin"), password);
+    if (connection.needsLogin)
+        client->Login(settings.ReadString("User", "serveradmin"), settings.ReadString("Pass", ""));
     WriteLine(out, " OK");
 
     const TNicknameList list = TNicknameList::LoadFromFile(directory + "Tandrel.txt");

@@ -1,0 +1,51 @@
+#include "Connection.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "ToolErrors.h"
+#ifdef QUORIN_WITH_SSH
+#include "../query/transport/SshStream.h"
+#endif
+
+namespace tandrel {
+namespace {
+
+constexpr std::int64_t RawQueryPort = 10011;
+constexpr std::int64_t SshQueryPort = 10022;
+
+std::uint16_t PortSetting(const TIniSection& settings, std::int64_t fallback) {
+    const std::int64_t port = settings.ReadInteger("Port", fallback);
+    if (port < 1 || port > 65535) throw TSettingsError("Port " + std::to_string(port) + " is not a valid TCP port");
+    return static_cast<std::uint16_t>(port);
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+TConnection Connect(const TIniSection& settings) {
+    const std::string protocol = Lower(settings.ReadString("Protocol", "raw"));
+    const std::string host = settings.ReadString("Host", "localhost");
+    if (protocol == "raw") {
+        const std::uint16_t port = PortSetting(settings, RawQueryPort);
+        return {std::make_unique<quorin::TThreadedQuorinTS3>(host, port, false), true};
+    }
+    if (protocol != "ssh") throw TSettingsError("Protocol " + protocol + " is neither raw nor ssh");
+#ifdef QUORIN_WITH_SSH
+    const std::uint16_t port = PortSetting(settings, SshQueryPort);
+    quorin::TSshHostKeyCheck check;
+    check.fingerprint = settings.ReadString("HostKey", "");
+    check.knownHostsFile = settings.ReadString("KnownHosts", "");
+    auto stream = std::make_unique<quorin::TSshStream>(host, port, settings.ReadString("User", "serveradmin"),
+                                                       settings.ReadString("Pass", ""), check);
+    return {std::make_unique<quorin::TThreadedQuorinTS3>(std::move(stream), false), false};
+#else
+    throw TSettingsError("Protocol ssh: this tandrel was built without SSH (libssh)");
+#endif
+}
+
+}  // namespace tandrel
