@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "Socket.h"
+
+namespace quorin::sim {
+
+struct SshFrontOptions {
+    std::string bindAddress = "127.0.0.1";
+    std::uint16_t port = 0;   // 0: the OS chooses
+    std::string hostKeyFile;  // empty: an RSA key generated at start
+    // Decides a password login; unset: every password is refused.
+    std::function<bool(const std::string& user, const std::string& password)> authenticate;
+};
+
+// Opens the backend connection for one SSH session: a connected stream socket whose other end a
+// query server serves. `client` is the SSH client's address. An empty fd refuses the session.
+using BackendConnector = std::function<UniqueFd(const PeerAddress& client)>;
+
+// The query over SSH, as TeamSpeak servers offer it beside (TS3) or instead of (TS6) the raw TCP
+// query: an SSH server on its own port whose sessions each get a connection to a query server.
+// The SSH user and password are the query login. Each connection may open one `session`
+// channel (a second one is refused); its `shell` passes bytes both ways unchanged. A client that
+// asks for a PTY gets what a real server gives it: a line editor with a prompt, echo, and input
+// lines cut at 4096 characters.
+//
+// Threads: one accepts connections; each SSH connection has a thread of its own that alone
+// uses its libssh session. Every wait is bounded; the destructor closes every session and joins
+// every thread.
+class SshFront {
+public:
+    // Serves SSH for `backendPort`, a raw query port of a ScriptedServer or VirtualServer on
+    // 127.0.0.1. loginToBackend: after authentication the front logs the session in at the
+    // backend as that user (for the VirtualServer), without the client seeing that exchange.
+    SshFront(SshFrontOptions options, std::uint16_t backendPort, bool loginToBackend);
+    // The same with any backend, e.g. one end of a socketpair handed to VirtualServer::Adopt.
+    SshFront(SshFrontOptions options, BackendConnector connectBackend, bool loginToBackend);
+    ~SshFront();  // stops serving, closes every session, joins its threads
+    SshFront(const SshFront&) = delete;
+    SshFront& operator=(const SshFront&) = delete;
+
+    std::uint16_t Port() const;
+    std::string Fingerprint() const;  // "SHA256:" + unpadded base64 of the key's SHA-256, as OpenSSH prints it
+    std::string KeyType() const;      // e.g. "ssh-rsa"
+    std::string HostKeyFile() const;  // the private key file in use (generated keys: a temp file the front deletes)
+    int PasswordAttempts() const;     // passwords received so far (tests: none before the host key was checked)
+    int PtyRequests() const;          // PTY requests received so far
+    int RefusedChannels() const;      // channels refused (a second one on a connection)
+
+    // SSH connections accepted so far, and those of them whose thread has ended.
+    int SessionsAccepted() const;
+    int SessionsEnded() const;
+
+    // The prompt the line editor shows to a client with a PTY, and its input line limit.
+    static constexpr std::string_view kPrompt = "ts3> ";
+    static constexpr std::size_t kMaxPtyLine = 4096;
+
+private:
+    struct Session;
+    friend struct Session;
+
+    void Accept();
+    void Serve(Session& session);
+
+    SshFrontOptions options_;
+    BackendConnector connectBackend_;
+    const bool loginToBackend_;
+
+    std::string keyFile_;
+    bool ownsKeyFile_ = false;
+    std::string fingerprint_;
+    std::string keyType_;
+    void* bind_ = nullptr;  // ssh_bind, used by the accepting thread only once serving
+
+    UniqueFd listener_;
+    std::uint16_t port_ = 0;
+    WakePipe stopPipe_;  // written once on stop and never drained: every loop sees it readable
+    std::atomic<bool> stop_{false};
+
+    std::atomic<int> passwordAttempts_{0};
+    std::atomic<int> ptyRequests_{0};
+    std::atomic<int> refusedChannels_{0};
+    std::atomic<int> accepted_{0};
+    std::atomic<int> ended_{0};
+
+    std::mutex sessionsMutex_;  // guards sessions_ and each Session::socket while registered
+    std::list<std::unique_ptr<Session>> sessions_;
+    std::thread acceptThread_;
+};
+
+}  // namespace quorin::sim
