@@ -126,6 +126,8 @@ TEST(Ts3sim, RejectsBadOptionsWithAMessage) {
         {{"--flood", "10"}, "ts3sim: --flood needs N/SECONDS"},
         {{"--port", "70000"}, "ts3sim: --port needs a number from 0 to 65535"},
         {{"--bogus", "1"}, "ts3sim: unknown option --bogus"},
+        {{"--dialect", "ts6", "--port", "0"}, "ts3sim: --dialect ts6 serves no raw query port"},
+        {{"--dialect", "ts5"}, "ts3sim: --dialect needs ts3 or ts6"},
         {{"--population", "/nonexistent/population.txt"}, "ts3sim: cannot read population file"},
     };
     for (const auto& [arguments, message] : cases) {

@@ -15,6 +15,19 @@ inline constexpr std::string_view kGreeting =
     "Welcome to the TeamSpeak 3 ServerQuery interface, type \"help\" for a list of commands "
     "and \"help <command>\" for information on a specific command.\n\r";
 
+// Which server generation the simulator plays: TS3 (raw query, SSH from 3.3 on) or TS6 (SSH only).
+enum class Dialect { kTs3, kTs6 };
+
+// The TS6 greeting names no version in its welcome line.
+inline constexpr std::string_view kTs6Greeting =
+    "TS3\n\r"
+    "Welcome to the TeamSpeak ServerQuery interface, type \"help\" for a list of commands "
+    "and \"help <command>\" for information on a specific command.\n\r";
+
+inline constexpr std::string_view Greeting(Dialect dialect) {
+    return dialect == Dialect::kTs6 ? kTs6Greeting : kGreeting;
+}
+
 std::string EscapeValue(std::string_view value);
 void AppendEscaped(std::string& out, std::string_view value);
 // Unknown escapes give the escaped character itself; a lone trailing backslash is kept.

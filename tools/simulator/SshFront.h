@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "Population.h"
 #include "Socket.h"
 
 namespace quorin::sim {
@@ -25,6 +27,13 @@ struct SshFrontOptions {
 // Opens the backend connection for one SSH session: a connected stream socket whose other end a
 // query server serves. `client` is the SSH client's address. An empty fd refuses the session.
 using BackendConnector = std::function<UniqueFd(const PeerAddress& client)>;
+
+class VirtualServer;
+
+// Each session gets one end of a new socketpair; `server` adopts the other end (no TCP port).
+BackendConnector AdoptingBackend(VirtualServer& server);
+// Accepts exactly the given query logins (name and password).
+std::function<bool(const std::string&, const std::string&)> QueryLoginCheck(std::vector<QueryLogin> logins);
 
 // The query over SSH, as TeamSpeak servers offer it beside (TS3) or instead of (TS6) the raw TCP
 // query: an SSH server on its own port whose sessions each get a connection to a query server.
@@ -92,7 +101,7 @@ private:
     std::atomic<int> accepted_{0};
     std::atomic<int> ended_{0};
 
-    std::mutex sessionsMutex_;  // guards sessions_ and each Session::socket while registered
+    std::mutex sessionsMutex_;  // guards sessions_
     std::list<std::unique_ptr<Session>> sessions_;
     std::thread acceptThread_;
 };

@@ -1,5 +1,6 @@
 #include "VirtualServer.h"
 
+#include <fcntl.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -31,8 +32,8 @@ struct VirtualServer::Connection {
 VirtualServer::VirtualServer(Population population, VirtualServerOptions options)
     : options_(std::move(options)),
       engine_(std::move(population)),
-      listener_(ListenTcp(options_.bindAddress, options_.port)) {
-    port_ = LocalPort(listener_.Get());
+      listener_(options_.listen ? ListenTcp(options_.bindAddress, options_.port) : UniqueFd()) {
+    if (listener_) port_ = LocalPort(listener_.Get());
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -78,6 +79,15 @@ int VirtualServer::MoveOnItsOwn(int clid, int cid, int sid) {
     Record(result.moves);
     wake_.Wake();
     return result.error;
+}
+
+void VirtualServer::Adopt(UniqueFd connection, PeerAddress peer) {
+    ::fcntl(connection.Get(), F_SETFL, ::fcntl(connection.Get(), F_GETFL) | O_NONBLOCK);
+    {
+        std::lock_guard lock(mutex_);
+        adopted_.emplace_back(std::move(connection), std::move(peer));
+    }
+    wake_.Wake();
 }
 
 std::size_t VirtualServer::OpenConnections() const {
@@ -132,11 +142,14 @@ void VirtualServer::Run() {
         closing_.Service(fds.data() + closingStart, fds.size() - closingStart);
         {
             std::vector<Delivery> pending;
+            std::vector<std::pair<UniqueFd, PeerAddress>> adopted;
             {
                 std::lock_guard lock(mutex_);
                 pending.swap(pending_);
+                adopted.swap(adopted_);
             }
             Deliver(connections, pending);
+            for (auto& [fd, peer] : adopted) Open(connections, std::move(fd), peer);
         }
         for (std::size_t i = 0; i < polled.size(); ++i) {
             if ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) Receive(connections, *polled[i]);
@@ -180,18 +193,22 @@ void VirtualServer::AcceptAll(std::map<ConnectionId, Connection>& connections) {
         PeerAddress peer;
         UniqueFd fd = AcceptConnection(listener_.Get(), &peer);
         if (!fd) return;
-        Connection connection;
-        connection.id = nextId_++;
-        connection.fd = std::move(fd);
-        connection.output.Append(kGreeting);
-        {
-            std::lock_guard lock(mutex_);
-            engine_.Connect(connection.id, peer);
-            ++open_;
-        }
-        changed_.notify_all();
-        connections.emplace(connection.id, std::move(connection));
+        Open(connections, std::move(fd), peer);
     }
+}
+
+void VirtualServer::Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer) {
+    Connection connection;
+    connection.id = nextId_++;
+    connection.fd = std::move(fd);
+    connection.output.Append(Greeting(options_.dialect));
+    {
+        std::lock_guard lock(mutex_);
+        engine_.Connect(connection.id, peer);
+        ++open_;
+    }
+    changed_.notify_all();
+    connections.emplace(connection.id, std::move(connection));
 }
 
 void VirtualServer::Receive(std::map<ConnectionId, Connection>& connections, Connection& connection) {

@@ -14,6 +14,7 @@
 
 #include "Population.h"
 #include "QueryEngine.h"
+#include "QueryText.h"
 #include "Socket.h"
 
 namespace quorin::sim {
@@ -26,6 +27,9 @@ struct FloodLimit {
 struct VirtualServerOptions {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 0;  // 0: the OS chooses
+    // false: no listening socket at all (Port() is 0); connections come only through Adopt().
+    bool listen = true;
+    Dialect dialect = Dialect::kTs3;  // chooses the greeting
     // A connection that sends no line for this long is closed, as real servers do after 300 s.
     // Zero: never.
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(300);
@@ -55,6 +59,10 @@ public:
     // reasonid=0. Returns the error id the move would get (0 when done).
     int MoveOnItsOwn(int clid, int cid, int sid = 1);
 
+    // Serves an already connected stream socket (e.g. one end of a socketpair whose other end an
+    // SshFront holds) as if it had been accepted from `peer`. Safe from any thread.
+    void Adopt(UniqueFd connection, PeerAddress peer);
+
     std::size_t OpenConnections() const;
     bool WaitForOpenConnections(std::size_t count, std::chrono::milliseconds limit) const;
 
@@ -63,6 +71,7 @@ private:
 
     void Run();
     void AcceptAll(std::map<ConnectionId, Connection>& connections);
+    void Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer);
     void Receive(std::map<ConnectionId, Connection>& connections, Connection& connection);
     void HandleLine(std::map<ConnectionId, Connection>& connections, Connection& connection, const std::string& line);
     bool Flooding(Connection& connection);
@@ -71,11 +80,12 @@ private:
 
     VirtualServerOptions options_;
 
-    mutable std::mutex mutex_;  // guards engine_, moves_, pending_, open_
+    mutable std::mutex mutex_;  // guards engine_, moves_, pending_, adopted_, open_
     mutable std::condition_variable changed_;
     QueryEngine engine_;
     std::vector<MoveReport> moves_;
-    std::vector<Delivery> pending_;  // notifications raised outside the server thread
+    std::vector<Delivery> pending_;                          // notifications raised outside the server thread
+    std::vector<std::pair<UniqueFd, PeerAddress>> adopted_;  // connections handed in by Adopt
     std::size_t open_ = 0;
 
     UniqueFd listener_;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "Population.h"
+#include "SshFront.h"
 #include "VirtualServer.h"
 
 namespace {
@@ -23,7 +24,8 @@ using quorin::sim::VirtualServerOptions;
 
 constexpr std::string_view kUsage =
     "usage: ts3sim [--help] [--version] [--port N] [--port-file PATH] [--bind ADDR] [--population demo|FILE]\n"
-    "              [--clients N] [--password PASS] [--idle-timeout SECONDS] [--flood N/SECONDS]\n";
+    "              [--clients N] [--password PASS] [--idle-timeout SECONDS] [--flood N/SECONDS]\n"
+    "              [--ssh-port N] [--ssh-host-key FILE] [--dialect ts3|ts6]\n";
 
 struct CommandLine {
     VirtualServerOptions server;
@@ -31,6 +33,9 @@ struct CommandLine {
     std::string population = "demo";
     std::optional<std::size_t> clients;
     std::string password = std::string(quorin::sim::kDefaultPassword);
+    std::optional<std::uint16_t> sshPort;
+    std::string sshHostKey;
+    bool portGiven = false;
 };
 
 long long Number(std::string_view option, std::string_view text, long long low, long long high) {
@@ -64,6 +69,14 @@ CommandLine Parse(int argc, char** argv) {
             std::exit(0);
         } else if (option == "--port") {
             line.server.port = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+            line.portGiven = true;
+        } else if (option == "--ssh-port") {
+            line.sshPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+        } else if (option == "--ssh-host-key") {
+            line.sshHostKey = value;
+        } else if (option == "--dialect") {
+            if (value != "ts3" && value != "ts6") throw std::invalid_argument("--dialect needs ts3 or ts6");
+            line.server.dialect = value == "ts6" ? quorin::sim::Dialect::kTs6 : quorin::sim::Dialect::kTs3;
         } else if (option == "--port-file") {
             line.portFile = value;
         } else if (option == "--bind") {
@@ -88,6 +101,14 @@ CommandLine Parse(int argc, char** argv) {
     if (line.clients && line.population != "demo") {
         throw std::invalid_argument("--clients and --population FILE exclude each other");
     }
+    if (line.server.dialect == quorin::sim::Dialect::kTs6) {
+        // A TS6 server serves the query over SSH only.
+        if (line.portGiven || !line.portFile.empty())
+            throw std::invalid_argument("--dialect ts6 serves no raw query port: use --ssh-port");
+        line.server.listen = false;
+        if (!line.sshPort) line.sshPort = 0;
+    }
+    if (!line.sshHostKey.empty() && !line.sshPort) throw std::invalid_argument("--ssh-host-key needs --ssh-port");
     return line;
 }
 
@@ -131,13 +152,29 @@ int main(int argc, char** argv) {
             line.clients                ? quorin::sim::GeneratedPopulation(*line.clients, line.password)
             : line.population == "demo" ? quorin::sim::DemoPopulation(line.password)
                                         : quorin::sim::LoadPopulationFile(line.population, line.password);
+        std::vector<quorin::sim::QueryLogin> logins = population.logins;
         quorin::sim::VirtualServer server(std::move(population), line.server);
         std::string host = line.server.bindAddress;
         if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
         if (!line.portFile.empty()) WritePortFile(line.portFile, server.Port());
+        std::optional<quorin::sim::SshFront> ssh;
+        if (line.sshPort) {
+            quorin::sim::SshFrontOptions options;
+            options.bindAddress = line.server.bindAddress;
+            options.port = *line.sshPort;
+            options.hostKeyFile = line.sshHostKey;
+            options.authenticate = quorin::sim::QueryLoginCheck(std::move(logins));
+            // Sessions reach the server through socketpairs: no further port is opened.
+            ssh.emplace(std::move(options), quorin::sim::AdoptingBackend(server), true);
+        }
         {
             std::lock_guard lock(outputMutex);
-            std::cout << "ts3sim listening on " << host << ":" << server.Port() << std::endl;
+            if (line.server.listen) std::cout << "ts3sim listening on " << host << ":" << server.Port() << "\n";
+            if (ssh) {
+                std::cout << "ts3sim ssh listening on " << host << ":" << ssh->Port() << "\n";
+                std::cout << "ts3sim ssh host key " << ssh->Fingerprint() << "\n";
+            }
+            std::cout << std::flush;
         }
         int signal = 0;
         sigwait(&stopSignals, &signal);

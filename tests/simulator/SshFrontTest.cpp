@@ -1,0 +1,495 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <libssh/libssh.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QueryText.h"
+#include "ScriptedServer.h"
+#include "SshFront.h"
+#include "TestClient.h"
+#include "VirtualServer.h"
+
+using namespace std::chrono_literals;
+using namespace quorin::sim;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string directories = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= directories.size();) {
+        std::size_t end = directories.find(':', start);
+        if (end == std::string::npos) end = directories.size();
+        std::string candidate = directories.substr(start, end - start) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+#define SKIP_WITHOUT_OPENSSH()                                                               \
+    do {                                                                                     \
+        if (!FindProgram("ssh") || !FindProgram("sshpass"))                                  \
+            GTEST_SKIP() << "the OpenSSH client (ssh) and sshpass are needed for this test"; \
+    } while (0)
+
+struct ProcessResult {
+    int exitCode = -1;  // -1: killed at the time limit or by a signal
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with `input` on its standard input; killed (SIGKILL) when it outlives `limit`.
+ProcessResult RunProgram(std::vector<std::string> arguments, const std::string& input,
+                         std::chrono::milliseconds limit = 15s) {
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (failed != 0) throw std::runtime_error("posix_spawn " + arguments[0]);
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+    ProcessResult result;
+    std::size_t written = 0;
+    int inFd = in[1];
+    if (input.empty()) {
+        ::close(inFd);
+        inFd = -1;
+    }
+    auto deadline = Clock::now() + limit;
+    int open = 2;
+    while (open > 0 && Clock::now() < deadline) {
+        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (::poll(fds, 3, static_cast<int>(std::max<long long>(left, 1))) < 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char chunk[65536];
+            ssize_t got = ::read(fds[i].fd, chunk, sizeof chunk);
+            if (got > 0) {
+                (i == 0 ? result.out : result.err).append(chunk, static_cast<std::size_t>(got));
+            } else {
+                ::close(fds[i].fd);
+                (i == 0 ? out[0] : err[0]) = -1;
+                --open;
+            }
+        }
+        if (inFd >= 0 && fds[2].revents != 0) {
+            ssize_t sent = ::write(inFd, input.data() + written, input.size() - written);
+            if (sent > 0) written += static_cast<std::size_t>(sent);
+            if (sent < 0 || written == input.size()) {
+                ::close(inFd);
+                inFd = -1;
+            }
+        }
+    }
+    for (int fd : {inFd, out[0], err[0]}) {
+        if (fd >= 0) ::close(fd);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) != pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return result;
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// `sshpass -p PASSWORD ssh ... -p PORT serveradmin@127.0.0.1`, never reading any OpenSSH
+// configuration or known host file of this machine.
+std::vector<std::string> OpenSsh(std::uint16_t port, const std::string& password,
+                                 std::vector<std::string> extra = {"-T", "-o", "StrictHostKeyChecking=no"}) {
+    std::vector<std::string> command = {"sshpass", "-p", password, "ssh"};
+    command.insert(command.end(), extra.begin(), extra.end());
+    for (const char* option : {"UserKnownHostsFile=/dev/null", "PreferredAuthentications=password",
+                               "PubkeyAuthentication=no", "ConnectTimeout=5"}) {
+        command.insert(command.end(), {"-o", option});
+    }
+    command.insert(command.end(), {"-F", "/dev/null", "-p", std::to_string(port), "serveradmin@127.0.0.1"});
+    return command;
+}
+
+// One RSA key for every front of this program: generating one per test would only cost time.
+std::string SharedHostKey() {
+    static const std::string path = [] {
+        ssh_key key = nullptr;
+        if (ssh_pki_generate(SSH_KEYTYPE_RSA, 2048, &key) != SSH_OK) throw std::runtime_error("ssh_pki_generate");
+        std::string file =
+            (std::filesystem::temp_directory_path() / ("qsim-test-key-" + std::to_string(::getpid()))).string();
+        int rc = ssh_pki_export_privkey_file(key, nullptr, nullptr, nullptr, file.c_str());
+        ssh_key_free(key);
+        if (rc != SSH_OK) throw std::runtime_error("ssh_pki_export_privkey_file");
+        std::atexit([] { std::filesystem::remove(SharedHostKey()); });
+        return file;
+    }();
+    return path;
+}
+
+SshFrontOptions FrontOptions(std::string password = "pw") {
+    SshFrontOptions options;
+    options.hostKeyFile = SharedHostKey();
+    options.authenticate = [password](const std::string& user, const std::string& given) {
+        return user == "serveradmin" && given == password;
+    };
+    return options;
+}
+
+// A libssh client session with one shell channel; every read has a time limit.
+class SshClient {
+public:
+    SshClient(std::uint16_t port, const std::string& password, bool pty = false) {
+        session_ = ssh_new();
+        long timeout = 5;
+        int noConfig = 0;
+        unsigned int sshPort = port;
+        ssh_options_set(session_, SSH_OPTIONS_HOST, "127.0.0.1");
+        ssh_options_set(session_, SSH_OPTIONS_PORT, &sshPort);
+        ssh_options_set(session_, SSH_OPTIONS_USER, "serveradmin");
+        ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout);
+        ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+        if (ssh_connect(session_) != SSH_OK) throw std::runtime_error(ssh_get_error(session_));
+        authenticated_ = ssh_userauth_password(session_, nullptr, password.c_str()) == SSH_AUTH_SUCCESS;
+        if (!authenticated_) return;
+        channel_ = OpenChannel();
+        if (channel_ == nullptr) throw std::runtime_error("no session channel");
+        if (pty && ssh_channel_request_pty(channel_) != SSH_OK) throw std::runtime_error("pty refused");
+        if (ssh_channel_request_shell(channel_) != SSH_OK) throw std::runtime_error("shell refused");
+    }
+    ~SshClient() {
+        if (channel_ != nullptr) ssh_channel_free(channel_);
+        ssh_disconnect(session_);
+        ssh_free(session_);
+    }
+    SshClient(const SshClient&) = delete;
+    SshClient& operator=(const SshClient&) = delete;
+
+    bool Authenticated() const { return authenticated_; }
+
+    // A further session channel on the same connection (nullptr when refused).
+    ssh_channel OpenChannel() {
+        ssh_channel channel = ssh_channel_new(session_);
+        if (ssh_channel_open_session(channel) == SSH_OK) return channel;
+        ssh_channel_free(channel);
+        return nullptr;
+    }
+
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(ssh_channel_write(channel_, bytes.data(), static_cast<uint32_t>(bytes.size())),
+                  static_cast<int>(bytes.size()));
+    }
+
+    // Reads until the received text ends with suffix, the channel ends or the limit passes.
+    std::string ReadUntil(std::string_view suffix, std::chrono::milliseconds limit = 5s) {
+        auto deadline = Clock::now() + limit;
+        while (!(received_.size() >= suffix.size() &&
+                 received_.compare(received_.size() - suffix.size(), suffix.size(), suffix) == 0) &&
+               ReadOnce(deadline)) {
+        }
+        return std::exchange(received_, {});
+    }
+
+    // True once the server has sent EOF (the backend ended) within the limit.
+    bool WaitForEof(std::chrono::milliseconds limit = 5s) {
+        auto deadline = Clock::now() + limit;
+        while (ReadOnce(deadline)) {
+        }
+        return ssh_channel_is_eof(channel_) != 0;
+    }
+
+    void CloseChannel() {
+        ssh_channel_send_eof(channel_);
+        ssh_channel_close(channel_);
+    }
+
+private:
+    bool ReadOnce(Clock::time_point deadline) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || ssh_channel_is_eof(channel_)) return false;
+        char chunk[65536];
+        int got = ssh_channel_read_timeout(channel_, chunk, sizeof chunk, 0, static_cast<int>(left));
+        if (got < 0) return false;
+        received_.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    ssh_session session_ = nullptr;
+    ssh_channel channel_ = nullptr;
+    bool authenticated_ = false;
+    std::string received_;
+};
+
+// ts3sim as the user starts it; killed at the end of the test.
+class Ts3simProcess {
+public:
+    explicit Ts3simProcess(std::vector<std::string> arguments) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        out_ = fds[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        arguments.insert(arguments.begin(), QSIM_TS3SIM_PATH);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int failed = posix_spawn(&pid_, QSIM_TS3SIM_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (failed != 0) throw std::runtime_error("posix_spawn ts3sim");
+    }
+    ~Ts3simProcess() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        ::close(out_);
+    }
+    // The next line of its output ("" when none came within the limit).
+    std::string ReadLine(std::chrono::milliseconds limit = 10s) {
+        auto deadline = Clock::now() + limit;
+        while (buffer_.find('\n') == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd entry{out_, POLLIN, 0};
+            if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0) return "";
+            char chunk[4096];
+            ssize_t got = ::read(out_, chunk, sizeof chunk);
+            if (got <= 0) return "";
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+        std::string line = buffer_.substr(0, buffer_.find('\n'));
+        buffer_.erase(0, line.size() + 1);
+        return line;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+std::string After(const std::string& text, std::string_view prefix) {
+    return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : std::string();
+}
+
+// The OpenSSH client, which the simulator's authors did not write, logs in to ts3sim over SSH
+// with the query login and gets the greeting of the dialect, an answer to `version` and a
+// session that is logged in without a `login` command. Its log shows the host key ts3sim
+// announced; a TS6 ts3sim announces no raw port.
+TEST(SshFront, OpenSshClientTalksToTs3simInBothDialects) {
+    SKIP_WITHOUT_OPENSSH();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string_view greeting;
+        bool rawPort;
+    };
+    const Case cases[] = {
+        {{"--ssh-port", "0", "--password", "pw"}, kGreeting, true},
+        {{"--ssh-port", "0", "--password", "pw", "--dialect", "ts6"}, kTs6Greeting, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.arguments.back());
+        Ts3simProcess process(test.arguments);
+        std::string line = process.ReadLine();
+        if (test.rawPort) {
+            ASSERT_FALSE(After(line, "ts3sim listening on 127.0.0.1:").empty()) << line;
+            line = process.ReadLine();
+        }
+        std::string port = After(line, "ts3sim ssh listening on 127.0.0.1:");
+        ASSERT_FALSE(port.empty()) << line;
+        std::string fingerprint = After(process.ReadLine(), "ts3sim ssh host key ");
+        ASSERT_EQ(fingerprint.rfind("SHA256:", 0), 0u) << fingerprint;
+
+        ProcessResult ssh = RunProgram(
+            OpenSsh(static_cast<std::uint16_t>(std::stoi(port)), "pw", {"-T", "-v", "-o", "StrictHostKeyChecking=no"}),
+            "version\n\rwhoami\n\rquit\n\r");
+        ASSERT_EQ(ssh.out.rfind(test.greeting, 0), 0u) << ssh.out << ssh.err;
+        std::string replies = ssh.out.substr(test.greeting.size());
+        EXPECT_EQ(replies.rfind("version=3.13.7 build=1655727713 platform=Linux\n\rerror id=0 msg=ok\n\r", 0), 0u)
+            << replies;
+        EXPECT_NE(replies.find(" client_login_name=serveradmin "), std::string::npos) << replies;
+        EXPECT_TRUE(replies.ends_with("error id=0 msg=ok\n\r")) << "quit ends the session: " << replies;
+        EXPECT_NE(ssh.err.find("Server host key: ssh-rsa " + fingerprint), std::string::npos) << ssh.err;
+        EXPECT_NE(ssh.err.find("kex: host key algorithm: rsa-sha2-"), std::string::npos) << ssh.err;
+    }
+}
+
+// Passwords are checked like a real server checks them and each one is counted; a client that
+// does not trust the host key never sends its password; no refused login reaches the backend.
+TEST(SshFront, RefusesWrongPasswordsAndGetsNoneBeforeTheHostKeyIsChecked) {
+    SKIP_WITHOUT_OPENSSH();
+    struct Case {
+        const char* name;
+        std::string password;
+        std::vector<std::string> extra;
+        int passwords;  // attempts the front must have counted
+    };
+    const Case cases[] = {
+        {"wrong password", "not-the-password", {"-T", "-o", "StrictHostKeyChecking=no"}, 1},
+        {"unknown host key", "pw", {"-T", "-o", "StrictHostKeyChecking=yes"}, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        VirtualServer server(DemoPopulation("pw"));
+        SshFront front(FrontOptions(), AdoptingBackend(server), true);
+        ProcessResult ssh = RunProgram(OpenSsh(front.Port(), test.password, test.extra), "version\n\r");
+        EXPECT_NE(ssh.exitCode, 0);
+        EXPECT_EQ(ssh.out, "");
+        EXPECT_GE(front.PasswordAttempts(), test.passwords);
+        if (test.passwords == 0) {
+            EXPECT_EQ(front.PasswordAttempts(), 0);
+        }
+        EXPECT_EQ(server.OpenConnections(), 0u);
+    }
+    VirtualServer server(DemoPopulation("pw"));
+    SshFront front(FrontOptions(), AdoptingBackend(server), true);
+    SshClient wrong(front.Port(), "nope");
+    EXPECT_FALSE(wrong.Authenticated());
+    EXPECT_EQ(front.PasswordAttempts(), 1);
+}
+
+// OpenSSH with -tt asks for a PTY: the front then plays the real server's line editor, with
+// echo, a prompt after the greeting and after each reply, and input lines cut at 4096
+// characters. Without -tt (the other tests) no PTY is requested and lines pass whole.
+TEST(SshFront, PtyRequestGetsTheLineEditor) {
+    SKIP_WITHOUT_OPENSSH();
+    ScriptedServer server;
+    server.Expect(Reply("error id=0 msg=ok\n\r"));
+    server.Expect(Script().Send(Line("error id=256 msg=command\\snot\\sfound")).Close());
+    SshFront front(FrontOptions(), server.Port(), false);
+    std::string longLine(5000, 'x');
+    ProcessResult ssh = RunProgram(OpenSsh(front.Port(), "pw", {"-tt", "-o", "StrictHostKeyChecking=no"}),
+                                   "whoami\r" + longLine + "\r");
+    EXPECT_EQ(front.PtyRequests(), 1);
+    ASSERT_TRUE(server.WaitForLines(2, 5s));
+    EXPECT_EQ(server.Lines()[0], "whoami");
+    EXPECT_EQ(server.Lines()[1], std::string(SshFront::kMaxPtyLine, 'x'));
+    // The greeting and the echo of the input may come in either order.
+    for (const std::string& expected :
+         {std::string(kGreeting) + std::string(SshFront::kPrompt), std::string("whoami\r\n"),
+          std::string(SshFront::kMaxPtyLine, 'x') + "\r\n", "error id=0 msg=ok\n\r" + std::string(SshFront::kPrompt)}) {
+        EXPECT_NE(ssh.out.find(expected), std::string::npos) << expected.substr(0, 40) << " in " << ssh.out;
+    }
+    EXPECT_EQ(ssh.out.find(std::string(SshFront::kMaxPtyLine + 1, 'x')), std::string::npos);
+}
+
+// Without a PTY the bytes pass unchanged both ways, a 100 kB line included; a client that
+// closes its channel makes the front close the backend connection; a backend that closes
+// ends the channel with EOF.
+TEST(SshFront, PassesLongLinesUnchangedAndEndsWithEitherSide) {
+    ScriptedServer server;
+    std::string longLine(100000, 'a');
+    for (std::size_t i = 0; i < longLine.size(); i += 97) longLine[i] = static_cast<char>('0' + i % 10);
+    std::string longReply = "clid=1 client_nickname=" + longLine + "\n\rerror id=0 msg=ok\n\r";
+    server.Expect(Reply(longReply));
+    server.Expect(Script().Send(Line("error id=0 msg=ok")).Close());
+    SshFront front(FrontOptions(), server.Port(), false);
+    {
+        SshClient client(front.Port(), "pw");
+        ASSERT_TRUE(client.Authenticated());
+        EXPECT_EQ(client.ReadUntil("specific command.\n\r"), kGreeting);
+        client.Send("clientlist " + longLine + "\n\r");
+        EXPECT_EQ(client.ReadUntil("error id=0 msg=ok\n\r"), longReply);
+        ASSERT_TRUE(server.WaitForLines(1, 5s));
+        EXPECT_EQ(server.Lines()[0], "clientlist " + longLine);
+        client.CloseChannel();
+        EXPECT_TRUE(server.WaitForDisconnect(5s));
+    }
+    SshClient client(front.Port(), "pw");
+    client.ReadUntil("specific command.\n\r");
+    client.Send("quit\n\r");
+    EXPECT_EQ(client.ReadUntil("error id=0 msg=ok\n\r"), "error id=0 msg=ok\n\r");
+    EXPECT_TRUE(client.WaitForEof());
+    EXPECT_EQ(front.PtyRequests(), 0);
+}
+
+// One session channel per connection, as on a real server: a second one is refused and
+// counted, and the first goes on working. Behind a VirtualServer the session is logged in as
+// the SSH user; the client never sees that login.
+TEST(SshFront, RefusesASecondChannelAndLogsInAtTheBackend) {
+    VirtualServer server(DemoPopulation("pw"));
+    SshFront front(FrontOptions(), AdoptingBackend(server), true);
+    SshClient client(front.Port(), "pw");
+    ASSERT_TRUE(client.Authenticated());
+    EXPECT_EQ(client.ReadUntil("specific command.\n\r"), kGreeting);
+    EXPECT_EQ(client.OpenChannel(), nullptr);
+    EXPECT_EQ(front.RefusedChannels(), 1);
+    client.Send("whoami\n\r");
+    std::string whoami = client.ReadUntil("error id=0 msg=ok\n\r");
+    EXPECT_EQ(whoami.rfind("virtualserver_status=unknown", 0), 0u) << "no login reply before: " << whoami;
+    EXPECT_NE(whoami.find(" client_login_name=serveradmin "), std::string::npos) << whoami;
+    // In-band logout and login work as over the raw query.
+    client.Send("logout\n\r");
+    EXPECT_EQ(client.ReadUntil("\n\r"), "error id=0 msg=ok\n\r");
+    client.Send("whoami\n\r");
+    EXPECT_NE(client.ReadUntil("error id=0 msg=ok\n\r").find(" client_login_name "), std::string::npos);
+    client.Send("login serveradmin pw\n\r");
+    EXPECT_EQ(client.ReadUntil("\n\r"), "error id=0 msg=ok\n\r");
+}
+
+// The destructor ends promptly with a connection stuck before the key exchange and a session
+// with a running shell; the client sees its session end.
+TEST(SshFront, StopsPromptlyWithSessionsOpen) {
+    VirtualServer server(DemoPopulation("pw"));
+    std::optional<SshFront> front(std::in_place, FrontOptions(), AdoptingBackend(server), true);
+    TestClient silent(front->Port());
+    SshClient client(front->Port(), "pw");
+    EXPECT_EQ(client.ReadUntil("specific command.\n\r"), kGreeting);
+    ASSERT_TRUE(server.WaitForOpenConnections(1, 2s));
+    auto start = Clock::now();
+    front.reset();
+    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_TRUE(client.WaitForEof(2s));
+    EXPECT_TRUE(server.WaitForOpenConnections(0, 2s));
+    std::string rest;
+    EXPECT_NE(silent.ReadToEnd(rest, 2s), TestClient::End::kOpen);
+}
+
+// Generated keys are RSA, written to a file the front deletes; the fingerprint is OpenSSH's.
+TEST(SshFront, GeneratesAnRsaHostKeyAndDeletesItsFile) {
+    std::string file;
+    {
+        SshFrontOptions options;
+        SshFront front(options, 1, false);
+        file = front.HostKeyFile();
+        EXPECT_EQ(front.KeyType(), "ssh-rsa");
+        ASSERT_TRUE(std::filesystem::exists(file));
+        if (auto keygen = FindProgram("ssh-keygen")) {
+            ProcessResult listed = RunProgram({*keygen, "-l", "-E", "sha256", "-f", file}, "");
+            EXPECT_NE(listed.out.find(" " + front.Fingerprint() + " "), std::string::npos)
+                << listed.out << " vs " << front.Fingerprint();
+        }
+        SshFront loaded(FrontOptions(), 1, false);
+        EXPECT_EQ(loaded.HostKeyFile(), SharedHostKey());
+        EXPECT_NE(loaded.Fingerprint(), front.Fingerprint());
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(SharedHostKey()));
+}
+
+}  // namespace
