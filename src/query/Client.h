@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,11 @@ public:
     virtual ~TQuorinTS3();
     TQuorinTS3(const TQuorinTS3&) = delete;
     TQuorinTS3& operator=(const TQuorinTS3&) = delete;
+
+    // The server's kind as its greeting told: "ts3" (a TeamSpeak 3 server), "ts6" (TeamSpeak 6), or
+    // "" while the greeting has not been read (it is read with the first reply). Safe to call
+    // from any thread.
+    std::string Dialect() const;
 
     // The lines of the last complete reply, its error line last.
     std::vector<std::string> ReplyLines;
@@ -438,6 +444,9 @@ protected:
     // Turns a complete reply's bytes into ReplyLines.
     void PublishReply(std::string bytes);
     void LogTraffic(std::string_view bytes);
+    // Every complete received line passes here once, in order: logged, and the greeting's lines
+    // read for the dialect. Called by one thread at a time.
+    void TakeLine(std::string_view line);
     void ConnectAndLog(bool log);
 
     // Raises TConnectionError, saying why, when no command can be sent any more.
@@ -454,7 +463,12 @@ protected:
     std::size_t OwedReplies = 0;
 
 private:
+    enum class TDialect { Unknown, Ts3, Ts6 };
+
     void WaitForReply();
+    std::atomic<TDialect> SeenDialect{TDialect::Unknown};
+    // Lines received so far, counted up to the end of the greeting.
+    int GreetingLines = 0;
     int ReadTimeoutMs = DefaultReplyTimeoutMs;
 };
 

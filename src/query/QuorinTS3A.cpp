@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view LineEnd = "\n\r";
 
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
 }  // namespace
 
 TQuorinTS3::TQuorinTS3(const std::string& host, std::uint16_t port, bool log)
@@ -20,7 +22,7 @@ TQuorinTS3::TQuorinTS3(const std::string& host, std::uint16_t port, bool log)
 
 TQuorinTS3::TQuorinTS3(std::unique_ptr<TByteStream> connection, bool log) : Connection(std::move(connection)) {
     if (log) LogStream = std::make_unique<TTrafficLog>(platform::ExecutableDirectory() + "QuorinTS3.log");
-    Framer.OnLine = [this](std::string_view line) { LogTraffic(line); };
+    Framer.OnLine = [this](std::string_view line) { TakeLine(line); };
     Connection->Connect();
     SetReadTimeout(DefaultReplyTimeoutMs);
 }
@@ -70,6 +72,34 @@ void TQuorinTS3::SetReadTimeout(std::int32_t milliseconds) { ReadTimeoutMs = mil
 
 void TQuorinTS3::LogTraffic(std::string_view bytes) {
     if (LogStream) LogStream->Write(bytes);
+}
+
+void TQuorinTS3::TakeLine(std::string_view line) {
+    LogTraffic(line);
+    // The greeting: "TS3", then a welcome line that differs between TeamSpeak 3 and 6.
+    if (GreetingLines >= 2) return;
+    ++GreetingLines;
+    if (GreetingLines == 1) {
+        if (line != "TS3\n\r") GreetingLines = 2;  // no greeting: nothing more to learn
+        return;
+    }
+    if (StartsWith(line, "Welcome to the TeamSpeak 3 ServerQuery interface")) {
+        SeenDialect = TDialect::Ts3;
+    } else if (StartsWith(line, "Welcome to the TeamSpeak ServerQuery interface")) {
+        SeenDialect = TDialect::Ts6;
+    }
+}
+
+std::string TQuorinTS3::Dialect() const {
+    switch (SeenDialect.load()) {
+        case TDialect::Ts3:
+            return "ts3";
+        case TDialect::Ts6:
+            return "ts6";
+        case TDialect::Unknown:
+            break;
+    }
+    return "";
 }
 
 std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLineEnd) {

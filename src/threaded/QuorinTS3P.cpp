@@ -25,7 +25,7 @@ TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, 
       DeliveryTarget(std::make_shared<TDeliveryTarget>()),
       ReaderThread([this] { return ThreadRun(); }) {
     DeliveryTarget->client = this;
-    NotifyFramer.OnLine = [this](std::string_view line) { LogTraffic(line); };
+    NotifyFramer.OnLine = [this](std::string_view line) { TakeLine(line); };
     SetReadTimeout(DefaultReplyTimeoutMs);
     LongTimeout = SnapshotReplyTimeoutMs;
     ReaderThread.Start();

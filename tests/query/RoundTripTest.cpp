@@ -113,6 +113,35 @@ TEST_F(RoundTrip, ReplyBeyondTheSizeLimitRaisesAndLeavesTheConnectionUnusable) {
     }
 }
 
+// The greeting's second line tells TeamSpeak 3 from 6; either leads the first reply the same way.
+TEST(Greeting, TellsTheDialectAndLeadsTheFirstReply) {
+    const std::string ts6 =
+        "Welcome to the TeamSpeak ServerQuery interface, type \"help\" for a list of commands and \"help "
+        "<command>\" for information on a specific command.";
+    const struct {
+        std::string greeting;
+        const char* dialect;
+    } cases[] = {
+        {Line("TS3") + Line(Greeting), "ts3"},
+        {Line("TS3") + Line(ts6), "ts6"},
+        {"", ""},
+        {Line("TS3") + Line("Welcome to something else"), ""},
+        {Line("TS6") + Line(ts6), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.greeting);
+        sim::ScriptedServer server("127.0.0.1", false);
+        if (!c.greeting.empty()) server.Push(c.greeting);
+        TQuorinTS3 client("127.0.0.1", server.Port(), false);
+        // Pushed on accept, the greeting goes out before the reply to any line.
+        server.Expect(ReplyLines({"client_id=1", OkLine}));
+        client.SendCommand("whoami", true, true);
+        EXPECT_EQ(client.Dialect(), c.dialect);
+        EXPECT_EQ(client.ReplyLines.size(), (c.greeting.empty() ? 0u : 2u) + 2u);
+        EXPECT_EQ(client.ReplyLines.back(), OkLine);
+    }
+}
+
 TEST(Connect, NamesHostPortAndReasonWhenItFails) {
     std::uint16_t freePort;
     {
