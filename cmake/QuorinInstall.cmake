@@ -1,15 +1,16 @@
 # cmake --install: the three library layers, the headers under include/quorin/, the CMake package
-# quorints3 (imported target quorin::quorints3) and the pkg-config module quorints3.
+# quorints3 (imported target quorin::quorints3) and the pkg-config module quorints3; built with
+# SSH also quorints3_ssh (imported target quorin::quorints3_ssh, pkg-config module quorints3_ssh).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS quorints3_protocol quorints3_client quorints3 EXPORT quorints3Targets
+install(TARGETS ${QUORIN_LIBRARIES} EXPORT quorints3Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/query/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/query
         FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/threaded/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/threaded
         FILES_MATCHING PATTERN "*.h")
-foreach(header query/QuorinTS3A.h threaded/QuorinTS3P.h)
+foreach(header ${QUORIN_PUBLIC_HEADERS})
   get_filename_component(name ${header} NAME)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/install-include/quorin/${name}
        CONTENT "#pragma once\n#include \"${header}\"\n")
@@ -30,6 +31,10 @@ install(FILES ${PROJECT_BINARY_DIR}/quorints3-config.cmake ${PROJECT_BINARY_DIR}
 file(RELATIVE_PATH QUORIN_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quorints3.pc.in ${PROJECT_BINARY_DIR}/quorints3.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quorints3.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(QUORIN_WITH_SSH)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/quorints3_ssh.pc.in ${PROJECT_BINARY_DIR}/quorints3_ssh.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/quorints3_ssh.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
 
 if(TARGET tandrel)
   install(TARGETS tandrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

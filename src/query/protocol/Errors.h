@@ -63,6 +63,14 @@ public:
     QUORIN_ERROR_CLASS_NAME(TConnectError)
 };
 
+// The server's SSH host key was refused: unknown, changed, or not the pinned one. The message
+// names the host, the key type and the fingerprint received, so that it can be checked and pinned.
+class THostKeyError : public TConnectError {
+public:
+    using TConnectError::TConnectError;
+    const char* ClassName() const noexcept override { return "THostKeyError"; }
+};
+
 // The connection is closed or unusable, so a command cannot be sent or answered.
 class TConnectionError : public TQuorinError {
 public:

@@ -53,6 +53,22 @@ const char* const NotConnected = "Keine Verbindung zum Server: der Befehl \"%s\"
 const char* const ConnectFailed = "Verbindung zu %s nicht möglich: %s";
 const char* const ConnectionBroken = "Verbindung zu %s unterbrochen: %s";
 const char* const StreamNotConnected = "nicht verbunden";
+const char* const ClosedByServer = "vom Server geschlossen";
+const char* const ConnectTimedOut = "Zeitüberschreitung beim Verbindungsaufbau";
+const char* const SshStepFailed = "SSH-%s fehlgeschlagen: %s";
+const char* const SshKeyExchange = "Schlüsselaustausch";
+const char* const SshHostKeyLookup = "Prüfung des Hostschlüssels";
+const char* const SshChannel = "Kanalöffnung";
+const char* const SshShell = "Shell-Anforderung";
+const char* const SshTransfer = "Übertragung";
+const char* const SshPasswordRefused = "Anmeldung an %s als \"%s\" abgelehnt: Benutzername oder Passwort falsch";
+const char* const HostKeyUnknown =
+    "Der Hostschlüssel von %s ist unbekannt (%s %s): Fingerabdruck prüfen und festlegen oder beim ersten "
+    "Kontakt vertrauen";
+const char* const HostKeyChanged = "Der Hostschlüssel von %s hat sich geändert (%s %s): die Verbindung wird abgelehnt";
+const char* const HostKeyNotPinned =
+    "Der Hostschlüssel von %s entspricht nicht dem festgelegten Fingerabdruck %s (erhalten: %s %s)";
+const char* const HostKeyNotRecorded = "Der Hostschlüssel von %s (%s %s) kann nicht gespeichert werden: %s";
 const char* const NotADecimal = "'%s' ist kein gültiger Dezimalwert";
 const char* const NotAGroupId = "'%s' ist keine gültige Gruppen-ID";
 const char* const TooFewValues = "Zu wenige Werte für \"%s\": %d statt %d wie \"%s\"";

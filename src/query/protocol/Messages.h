@@ -33,6 +33,25 @@ extern const char* const ConnectFailed;
 // Filled with: host:port, the reason.
 extern const char* const ConnectionBroken;
 extern const char* const StreamNotConnected;
+extern const char* const ClosedByServer;
+extern const char* const ConnectTimedOut;
+// Filled with: the step of the SSH connect, libssh's reason.
+extern const char* const SshStepFailed;
+extern const char* const SshKeyExchange;
+extern const char* const SshHostKeyLookup;
+extern const char* const SshChannel;
+extern const char* const SshShell;
+extern const char* const SshTransfer;
+// Filled with: host:port, user.
+extern const char* const SshPasswordRefused;
+// Filled with: host:port, key type, fingerprint received.
+extern const char* const HostKeyUnknown;
+// Filled with: host:port, key type, fingerprint received.
+extern const char* const HostKeyChanged;
+// Filled with: host:port, the pinned fingerprint, key type, fingerprint received.
+extern const char* const HostKeyNotPinned;
+// Filled with: host:port, key type, fingerprint received, libssh's reason.
+extern const char* const HostKeyNotRecorded;
 // Filled with: the text.
 extern const char* const NotADecimal;
 // Filled with: the group id.

@@ -144,7 +144,7 @@ bool TTcpStream::FillBuffer(int timeoutMs) {
     do {
         got = recv(fd, buffer_.data(), buffer_.size(), 0);
     } while (got < 0 && errno == EINTR);
-    if (got == 0) FailConnection("vom Server geschlossen");
+    if (got == 0) FailConnection(messages::ClosedByServer);
     if (got < 0) FailConnection(SystemReason(errno));
     begin_ = 0;
     end_ = static_cast<std::size_t>(got);

@@ -1,0 +1,423 @@
+#include "SshStream.h"
+
+#include <fcntl.h>
+#include <libssh/libssh.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "../protocol/Errors.h"
+#include "../protocol/Messages.h"
+#include "TcpStream.h"
+
+namespace quorin {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t ChunkSize = 64 * 1024;
+// A write that makes no progress for this long fails, as a TCP send does after its time-out.
+constexpr int WriteStallLimitMs = 30000;
+// How long Close waits for the server to end the session after "quit".
+constexpr int QuitReplyLimitMs = 1000;
+constexpr std::string_view QuitLine = "quit\n\r";
+
+Clock::time_point DeadlineIn(int milliseconds) {
+    return milliseconds < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+// Rounded up so that poll never wakes before the deadline; -1 for the deadline that never comes.
+int MillisecondsLeft(Clock::time_point deadline) {
+    if (deadline == Clock::time_point::max()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+// Polls without any lock held; false when the time ran out. EINTR is retried with the time left.
+bool PollUntil(pollfd* fds, nfds_t count, Clock::time_point deadline) {
+    for (;;) {
+        const int ready = poll(fds, count, MillisecondsLeft(deadline));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return true;  // the caller's next libssh call reports the failure
+    }
+}
+
+void Signal(int eventFd) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = write(eventFd, &one, sizeof(one));
+}
+
+void Drain(int eventFd) {
+    std::uint64_t count;
+    [[maybe_unused]] const ssize_t ignored = read(eventFd, &count, sizeof(count));
+}
+
+struct KeyDeleter {
+    void operator()(ssh_key key) const { ssh_key_free(key); }
+};
+
+// "SHA256:" and the unpadded base64 digest, as OpenSSH prints a fingerprint.
+std::string Sha256Fingerprint(ssh_key key) {
+    unsigned char* hash = nullptr;
+    std::size_t length = 0;
+    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &length) != SSH_OK) return {};
+    char* text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length);
+    ssh_clean_pubkey_hash(&hash);
+    if (!text) return {};
+    std::string fingerprint = text;
+    ssh_string_free_char(text);
+    return fingerprint;
+}
+
+bool SameFingerprint(std::string_view pinned, std::string_view received) {
+    constexpr std::string_view Prefix = "SHA256:";
+    if (pinned.substr(0, Prefix.size()) == Prefix) pinned.remove_prefix(Prefix.size());
+    if (received.substr(0, Prefix.size()) == Prefix) received.remove_prefix(Prefix.size());
+    while (!pinned.empty() && pinned.back() == '=') pinned.remove_suffix(1);
+    return !pinned.empty() && pinned == received;
+}
+
+}  // namespace
+
+struct TSshStream::TSession {
+    std::string host;  // without the brackets of an IPv6 address
+    std::uint16_t port;
+    std::string where;
+    std::string user;
+    std::string password;
+    TSshHostKeyCheck check;
+    int connectTimeoutMs;
+
+    // Serializes every libssh call of the session and its channel; never held while polling.
+    std::mutex mutex;
+    ssh_session session = nullptr;
+    ssh_channel channel = nullptr;
+    int fd = -1;  // the session's socket (libssh closes it)
+    std::atomic<bool> connected{false};
+    std::atomic<bool> shutDown{false};
+    // Wakes the reader: data that a writer took in, or Shutdown.
+    int readerWake = -1;
+    // Readable once Shutdown was called: wakes a writer waiting for the window or the socket.
+    int shutdownWake = -1;
+    std::vector<char> buffer = std::vector<char>(ChunkSize);
+
+    // With the mutex held: frees the channel and the session; sends nothing.
+    void Release() {
+        connected = false;
+        if (channel) ssh_channel_free(channel);
+        channel = nullptr;
+        if (session) {
+            ssh_disconnect(session);
+            ssh_free(session);
+        }
+        session = nullptr;
+        fd = -1;
+    }
+
+    [[noreturn]] void FailConnect(const std::string& reason) {
+        Release();
+        throw TConnectError(messages::Fill(messages::ConnectFailed, {where, reason}));
+    }
+
+    [[noreturn]] void FailStep(const char* step) {
+        if (session && Clock::now() < connectDeadline) {
+            FailConnect(messages::Fill(messages::SshStepFailed, {step, ssh_get_error(session)}));
+        }
+        FailConnect(messages::ConnectTimedOut);
+    }
+
+    [[noreturn]] void FailConnection(const std::string& reason) {
+        connected = false;
+        throw TConnectionError(messages::Fill(messages::ConnectionBroken, {where, reason}));
+    }
+
+    // Runs a non-blocking libssh step until it stops answering `again`, polling the socket in
+    // between, all before the connect deadline. The mutex is held: nothing else runs yet.
+    template <class Step>
+    int Drive(Step step, int again) {
+        for (;;) {
+            const int rc = step();
+            if (rc != again) return rc;
+            if (fd < 0) fd = ssh_get_fd(session);
+            const short events =
+                static_cast<short>(POLLIN | ((ssh_get_poll_flags(session) & SSH_WRITE_PENDING) ? POLLOUT : 0));
+            pollfd p{fd, events, 0};
+            if (fd < 0 || !PollUntil(&p, 1, connectDeadline)) FailConnect(messages::ConnectTimedOut);
+        }
+    }
+
+    void CheckHostKey();
+    void WakeReaderIfDataWaits() {
+        if (ssh_channel_poll(channel, 0) != 0) Signal(readerWake);
+    }
+
+    Clock::time_point connectDeadline;
+};
+
+void TSshStream::TSession::CheckHostKey() {
+    ssh_key raw = nullptr;
+    if (ssh_get_server_publickey(session, &raw) != SSH_OK) FailStep(messages::SshHostKeyLookup);
+    const std::unique_ptr<ssh_key_struct, KeyDeleter> key(raw);
+    const std::string fingerprint = Sha256Fingerprint(key.get());
+    if (fingerprint.empty()) FailStep(messages::SshHostKeyLookup);
+    const std::string type = ssh_key_type_to_char(ssh_key_type(key.get()));
+    const auto refuse = [&](const char* text) {
+        Release();
+        throw THostKeyError(messages::Fill(text, {where, type, fingerprint}));
+    };
+    if (!check.fingerprint.empty()) {
+        if (SameFingerprint(check.fingerprint, fingerprint)) return;
+        Release();
+        throw THostKeyError(messages::Fill(messages::HostKeyNotPinned, {where, check.fingerprint, type, fingerprint}));
+    }
+    switch (ssh_session_is_known_server(session)) {
+        case SSH_KNOWN_HOSTS_OK:
+            return;
+        case SSH_KNOWN_HOSTS_CHANGED:
+        case SSH_KNOWN_HOSTS_OTHER:  // known with a key of another type
+            refuse(messages::HostKeyChanged);
+            return;
+        case SSH_KNOWN_HOSTS_UNKNOWN:
+        case SSH_KNOWN_HOSTS_NOT_FOUND:
+            if (!check.trustOnFirstUse) refuse(messages::HostKeyUnknown);
+            if (ssh_session_update_known_hosts(session) != SSH_OK) {
+                const std::string reason = ssh_get_error(session);
+                Release();
+                throw TConnectError(messages::Fill(messages::HostKeyNotRecorded, {where, type, fingerprint, reason}));
+            }
+            return;
+        case SSH_KNOWN_HOSTS_ERROR:
+            break;
+    }
+    FailStep(messages::SshHostKeyLookup);
+}
+
+TSshStream::TSshStream(const std::string& host, std::uint16_t port, const std::string& user,
+                       const std::string& password, const TSshHostKeyCheck& check, int connectTimeoutMs)
+    : session_(std::make_unique<TSession>()) {
+    TSession& s = *session_;
+    s.host = host;
+    if (!s.host.empty() && s.host.front() == '[') {
+        s.host.erase(0, 1);
+        if (!s.host.empty() && s.host.back() == ']') s.host.pop_back();
+    }
+    s.port = port;
+    s.where = host + ":" + std::to_string(port);
+    s.user = user;
+    s.password = password;
+    s.check = check;
+    s.connectTimeoutMs = connectTimeoutMs;
+    s.readerWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    s.shutdownWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (s.readerWake < 0 || s.shutdownWake < 0) {
+        const std::string reason = std::strerror(errno);
+        if (s.readerWake >= 0) close(s.readerWake);
+        if (s.shutdownWake >= 0) close(s.shutdownWake);
+        throw TConnectError(messages::Fill(messages::ConnectFailed, {s.where, reason}));
+    }
+}
+
+TSshStream::~TSshStream() {
+    Close();
+    close(session_->readerWake);
+    close(session_->shutdownWake);
+}
+
+void TSshStream::Connect() {
+    TSession& s = *session_;
+    Close();
+    const std::lock_guard lock(s.mutex);
+    s.connectDeadline = DeadlineIn(s.connectTimeoutMs);
+    s.shutDown = false;
+    Drain(s.readerWake);
+    Drain(s.shutdownWake);
+
+    addrinfo hints{};
+    hints.ai_family = s.host.find(':') != std::string::npos ? AF_INET6 : AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(s.port);
+    if (const int rc = getaddrinfo(s.host.c_str(), service.c_str(), &hints, &found); rc != 0)
+        s.FailConnect(rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc));
+    int socket;
+    try {
+        socket = ConnectToFirst(found, s.connectDeadline, s.where);
+    } catch (...) {
+        freeaddrinfo(found);
+        throw;
+    }
+    freeaddrinfo(found);
+    // libssh writes only when poll reported room; a blocking socket could still stall it.
+    const int flags = fcntl(socket, F_GETFL, 0);
+    if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) {
+        const std::string reason = std::strerror(errno);
+        close(socket);
+        s.FailConnect(reason);
+    }
+
+    s.session = ssh_new();
+    if (!s.session) {
+        close(socket);
+        s.FailConnect(messages::Fill(messages::SshStepFailed, {messages::SshKeyExchange, "ssh_new"}));
+    }
+    const bool processConfig = false;
+    const int verbosity = SSH_LOG_NOLOG;
+    const unsigned int port = s.port;
+    // The session's own time-out backs up the deadline checked here between the steps.
+    const long timeoutSeconds = s.connectTimeoutMs < 0 ? 24L * 3600 : s.connectTimeoutMs / 1000 + 1;
+    bool optionsSet = ssh_options_set(s.session, SSH_OPTIONS_PROCESS_CONFIG, &processConfig) == SSH_OK &&
+                      ssh_options_set(s.session, SSH_OPTIONS_LOG_VERBOSITY, &verbosity) == SSH_OK &&
+                      ssh_options_set(s.session, SSH_OPTIONS_HOST, s.host.c_str()) == SSH_OK &&
+                      ssh_options_set(s.session, SSH_OPTIONS_PORT, &port) == SSH_OK &&
+                      ssh_options_set(s.session, SSH_OPTIONS_USER, s.user.c_str()) == SSH_OK &&
+                      ssh_options_set(s.session, SSH_OPTIONS_TIMEOUT, &timeoutSeconds) == SSH_OK;
+    if (optionsSet && !s.check.knownHostsFile.empty())
+        optionsSet = ssh_options_set(s.session, SSH_OPTIONS_KNOWNHOSTS, s.check.knownHostsFile.c_str()) == SSH_OK;
+    if (!optionsSet || ssh_options_set(s.session, SSH_OPTIONS_FD, &socket) != SSH_OK) {
+        close(socket);
+        s.FailStep(messages::SshKeyExchange);
+    }
+    // From here on the session owns the socket.
+    s.fd = socket;
+    ssh_set_blocking(s.session, 0);
+
+    if (s.Drive([&] { return ssh_connect(s.session); }, SSH_AGAIN) != SSH_OK) s.FailStep(messages::SshKeyExchange);
+    s.CheckHostKey();  // before the password leaves
+
+    const int auth =
+        s.Drive([&] { return ssh_userauth_password(s.session, nullptr, s.password.c_str()); }, SSH_AUTH_AGAIN);
+    std::fill(s.password.begin(), s.password.end(), '\0');
+    s.password.clear();
+    if (auth == SSH_AUTH_DENIED || auth == SSH_AUTH_PARTIAL) {
+        s.Release();
+        throw TConnectError(messages::Fill(messages::SshPasswordRefused, {s.where, s.user}));
+    }
+    if (auth != SSH_AUTH_SUCCESS) s.FailStep(messages::SshKeyExchange);
+
+    s.channel = ssh_channel_new(s.session);
+    if (!s.channel || s.Drive([&] { return ssh_channel_open_session(s.channel); }, SSH_AGAIN) != SSH_OK)
+        s.FailStep(messages::SshChannel);
+    // No terminal: with one the server edits lines and cuts them at 4096 characters.
+    if (s.Drive([&] { return ssh_channel_request_shell(s.channel); }, SSH_AGAIN) != SSH_OK)
+        s.FailStep(messages::SshShell);
+    if (Clock::now() >= s.connectDeadline) s.FailConnect(messages::ConnectTimedOut);
+    s.connected = true;
+}
+
+bool TSshStream::Connected() const { return session_->connected; }
+
+std::string_view TSshStream::Read(int timeoutMs) {
+    TSession& s = *session_;
+    const Clock::time_point deadline = DeadlineIn(timeoutMs);
+    for (;;) {
+        short events = POLLIN;
+        int fd;
+        {
+            const std::lock_guard lock(s.mutex);
+            if (!s.session || !s.connected || s.shutDown) s.FailConnection(messages::StreamNotConnected);
+            const int got = ssh_channel_read_nonblocking(s.channel, s.buffer.data(),
+                                                         static_cast<std::uint32_t>(s.buffer.size()), 0);
+            if (got > 0) return {s.buffer.data(), static_cast<std::size_t>(got)};
+            if (got == SSH_ERROR) s.FailConnection(ssh_get_error(s.session));
+            if (got < 0 || ssh_channel_is_eof(s.channel) || ssh_channel_is_closed(s.channel))
+                s.FailConnection(messages::ClosedByServer);
+            if (ssh_get_poll_flags(s.session) & SSH_WRITE_PENDING) events |= POLLOUT;  // a window adjust
+            fd = s.fd;
+        }
+        if (MillisecondsLeft(deadline) == 0) return {};
+        pollfd p[2] = {{fd, events, 0}, {s.readerWake, POLLIN, 0}};
+        if (!PollUntil(p, 2, deadline)) return {};
+        if (p[1].revents & POLLIN) Drain(s.readerWake);
+    }
+}
+
+void TSshStream::Write(std::string_view bytes) {
+    TSession& s = *session_;
+    Clock::time_point stallDeadline = DeadlineIn(WriteStallLimitMs);
+    for (;;) {
+        short events = POLLIN;
+        int fd;
+        {
+            const std::lock_guard lock(s.mutex);
+            if (!s.session || !s.connected || s.shutDown) s.FailConnection(messages::StreamNotConnected);
+            bool progressed = false;
+            if (!bytes.empty()) {
+                const auto piece = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), ChunkSize));
+                const int sent = ssh_channel_write(s.channel, bytes.data(), piece);
+                if (sent == SSH_ERROR) s.FailConnection(ssh_get_error(s.session));
+                if (sent > 0) {
+                    bytes.remove_prefix(static_cast<std::size_t>(sent));
+                    stallDeadline = DeadlineIn(WriteStallLimitMs);
+                    progressed = true;
+                }
+            }
+            // Writing also takes in what arrived (a window adjust, a reply): the reader must know.
+            s.WakeReaderIfDataWaits();
+            const bool pending = ssh_get_poll_flags(s.session) & SSH_WRITE_PENDING;
+            if (bytes.empty() && !pending) return;
+            if (progressed && !bytes.empty()) continue;  // the window has room for more
+            // Waits for room in the socket (pending) or for a window adjust.
+            if (pending) events |= POLLOUT;
+            fd = s.fd;
+        }
+        pollfd p[2] = {{fd, events, 0}, {s.shutdownWake, POLLIN, 0}};
+        if (!PollUntil(p, 2, stallDeadline)) {
+            const std::lock_guard lock(s.mutex);
+            s.FailConnection(
+                messages::Fill(messages::SshStepFailed, {messages::SshTransfer, std::strerror(ETIMEDOUT)}));
+        }
+    }
+}
+
+void TSshStream::Shutdown() {
+    TSession& s = *session_;
+    s.shutDown = true;
+    Signal(s.readerWake);
+    Signal(s.shutdownWake);
+}
+
+void TSshStream::Close() {
+    TSession& s = *session_;
+    Shutdown();
+    std::unique_lock lock(s.mutex);
+    if (!s.session) return;
+    if (s.channel && s.connected && ssh_channel_is_open(s.channel) && !ssh_channel_is_eof(s.channel) &&
+        ssh_channel_write(s.channel, QuitLine.data(), QuitLine.size()) == static_cast<int>(QuitLine.size())) {
+        // The server answers "quit" and ends the session; until it has, closing the channel could
+        // overtake the line. What arrives meanwhile is dropped; a server that stays up is left
+        // after the time limit.
+        const Clock::time_point deadline = DeadlineIn(QuitReplyLimitMs);
+        for (;;) {
+            const int got = ssh_channel_read_nonblocking(s.channel, s.buffer.data(),
+                                                         static_cast<std::uint32_t>(s.buffer.size()), 0);
+            if (got > 0) continue;
+            if (got < 0 || ssh_channel_is_eof(s.channel) || ssh_channel_is_closed(s.channel)) break;
+            const bool pending = ssh_get_poll_flags(s.session) & SSH_WRITE_PENDING;
+            pollfd p{s.fd, static_cast<short>(POLLIN | (pending ? POLLOUT : 0)), 0};
+            lock.unlock();
+            const bool ready = PollUntil(&p, 1, deadline);
+            lock.lock();
+            if (!ready || !s.session) break;
+        }
+    }
+    if (!s.session) return;
+    if (s.channel && ssh_channel_is_open(s.channel)) {
+        ssh_channel_send_eof(s.channel);
+        ssh_channel_close(s.channel);
+    }
+    s.Release();
+}
+
+}  // namespace quorin
