@@ -4,7 +4,7 @@
 #            (catches what only the optimizer warns about); then installed, and examples/ built
 #            against the installed package and run against the simulator
 #   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer
-#   tsan     the threaded and fault tests under ThreadSanitizer
+#   tsan     the threaded, fault and SSH tests under ThreadSanitizer
 #   fuzz     each libFuzzer target of tests/fuzz/ for 15 s, all at once
 #   format   the C++ files changed since main's merge base, against .clang-format
 # The time of each stage is printed at the end.
@@ -40,7 +40,7 @@ asan() {
 }
 
 tsan() {
-    configure_and_build tsan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=thread -DQUORIN_TESTS="threaded;faults" \
+    configure_and_build tsan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=thread -DQUORIN_TESTS="threaded;faults;ssh" \
         -DQUORIN_BUILD_TOOL=OFF -DQUORIN_INSTALL=OFF
     ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300
 }

@@ -1,0 +1,333 @@
+#include <libssh/libssh.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "../query/ClientFixture.h"
+#include "SshFront.h"
+#include "query/transport/SshStream.h"
+#include "threaded/QuorinTS3P.h"
+
+namespace quorin {
+namespace {
+
+using namespace quorin::testing;
+using Clock = std::chrono::steady_clock;
+using Lines = std::vector<std::string>;
+
+constexpr const char* User = "serveradmin";
+constexpr const char* Password = "s3cret-Pa55";
+
+const std::string Ts3Welcome =
+    "Welcome to the TeamSpeak 3 ServerQuery interface, type \"help\" for a list of commands and \"help "
+    "<command>\" for information on a specific command.";
+
+sim::SshFrontOptions FrontOptions() {
+    sim::SshFrontOptions options;
+    options.authenticate = [](const std::string& user, const std::string& password) {
+        return user == User && password == Password;
+    };
+    return options;
+}
+
+// A directory of its own for known-hosts files, removed with the object.
+class TTempDir {
+public:
+    TTempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorin-ssh-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct KeyDeleter {
+    void operator()(ssh_key key) const { ssh_key_free(key); }
+};
+using TKey = std::unique_ptr<ssh_key_struct, KeyDeleter>;
+
+// "ssh-rsa AAAA..." of a key, as a known-hosts line holds it after the host.
+std::string PublicKeyText(ssh_key key) {
+    char* base64 = nullptr;
+    if (ssh_pki_export_pubkey_base64(key, &base64) != SSH_OK) return {};
+    std::string text = std::string(ssh_key_type_to_char(ssh_key_type(key))) + " " + base64;
+    ssh_string_free_char(base64);
+    return text;
+}
+
+// A scripted query server (the backend) behind an SSH front on loopback.
+struct TSshServer {
+    explicit TSshServer(bool greeting = true)
+        : server("127.0.0.1", greeting), front(FrontOptions(), server.Port(), false) {
+        // As a real server answers "quit", the only line the tests leave to the default.
+        server.SetDefault(Script().Send(Line(OkLine)).Close());
+    }
+
+    TSshHostKeyCheck Pinned() const { return {front.Fingerprint(), "", false}; }
+    std::unique_ptr<TSshStream> Stream(const TSshHostKeyCheck& check, const std::string& password = Password) const {
+        return std::make_unique<TSshStream>("127.0.0.1", front.Port(), User, password, check);
+    }
+    // The front's host key as a known-hosts line for its port.
+    std::string KnownHostsLine() const {
+        ssh_key raw = nullptr;
+        if (ssh_pki_import_privkey_file(front.HostKeyFile().c_str(), nullptr, nullptr, nullptr, &raw) != SSH_OK)
+            return {};
+        const TKey key(raw);
+        return "[127.0.0.1]:" + std::to_string(front.Port()) + " " + PublicKeyText(key.get()) + "\n";
+    }
+
+    sim::ScriptedServer server;
+    sim::SshFront front;
+};
+
+// A client over SSH (pinned host key) to a scripted server.
+template <class Client>
+class TSshClientFixture : public ::testing::Test {
+protected:
+    void SetUp() override { client = std::make_unique<Client>(ssh.Stream(ssh.Pinned()), false); }
+
+    std::string Sent(const std::function<void()>& call, Script answer = Ok()) {
+        const std::size_t before = server.Lines().size();
+        server.Expect(std::move(answer));
+        call();
+        EXPECT_TRUE(server.WaitForLines(before + 1, 5s));
+        const auto lines = server.Lines();
+        return lines.size() > before ? lines[before] : std::string();
+    }
+
+    TSshServer ssh;
+    sim::ScriptedServer& server = ssh.server;
+    std::unique_ptr<Client> client;
+};
+
+using SshRoundTrip = TSshClientFixture<TQuorinTS3>;
+
+TEST_F(SshRoundTrip, RepliesAndRecordsAsOverTcpWithoutLoginOrTerminal) {
+    EXPECT_EQ(client->Dialect(), "");  // the greeting is read with the first reply
+    EXPECT_EQ(Sent([&] { client->SendCommand("version", true, true); },
+                   ReplyLines({"version=3.13.7 build=1 platform=Linux", OkLine})),
+              "version");
+    EXPECT_EQ(client->ReplyLines, (Lines{"TS3", Ts3Welcome, "version=3.13.7 build=1 platform=Linux", OkLine}));
+    EXPECT_EQ(client->Dialect(), "ts3");
+
+    TClientListResponse clients;
+    Sent([&] { client->ClientList(false, false, false, false, false, false, false, false, false, false, clients); },
+         ReplyLines({"clid=1 cid=2 client_database_id=3 client_nickname=J\xC3\xBCrgen\\sB client_type=0|clid=4 cid=2 "
+                     "client_database_id=5 client_nickname=Bot client_type=1",
+                     OkLine}));
+    EXPECT_EQ(clients.clid, (std::vector<std::int64_t>{1, 4}));
+    EXPECT_EQ(clients.client_nickname, (Lines{"Jürgen B", "Bot"}));
+    EXPECT_EQ(clients.client_database_id, (std::vector<std::int64_t>{3, 5}));
+
+    // The SSH login is the query login: only the commands reach the server, and no terminal
+    // (whose line editor would echo and cut lines) was asked for.
+    EXPECT_EQ(server.RawBytes(), "version\n\rclientlist\n\r");
+    EXPECT_EQ(ssh.front.PtyRequests(), 0);
+    EXPECT_EQ(ssh.front.PasswordAttempts(), 1);
+    EXPECT_EQ(ssh.front.RefusedChannels(), 0);
+}
+
+TEST_F(SshRoundTrip, LinesOfAHundredKilobytesPassWholeBothWays) {
+    const std::string value(100 * 1024, 'x');
+    const std::string command = "clientupdate client_description=" + value;
+    EXPECT_EQ(Sent([&] { client->SendCommand(command, true, true); }, ReplyLines({"big=" + value, OkLine})), command);
+    EXPECT_EQ(client->LastDataLine(), "big=" + value);
+    // The next round trip still lines up.
+    Sent([&] { client->SendCommand("whoami", true, true); }, ReplyLines({"client_id=7", OkLine}));
+    EXPECT_EQ(client->ReplyLines, (Lines{"client_id=7", OkLine}));
+}
+
+TEST_F(SshRoundTrip, ConnectionClosedMidReplyTimesOutThenRefusesCommands) {
+    server.Expect(Script().Send("x=1\n\rerr").Close());
+    EXPECT_THROW(client->SendCommand("clientlist", true, true), TTimeoutError);
+    EXPECT_THROW(client->SendCommand("whoami", true, true), TConnectionError);
+}
+
+TEST_F(SshRoundTrip, ClosingSendsQuitFirst) {
+    Sent([&] { client->SendCommand("whoami", true, true); });
+    client.reset();
+    ASSERT_TRUE(server.WaitForLines(2, 5s));
+    EXPECT_EQ(server.Lines(), (Lines{"whoami", "quit"}));
+    EXPECT_TRUE(server.WaitForDisconnect(5s));
+}
+
+// The host key is checked before the password leaves: a refused key raises THostKeyError that
+// names the key, and the server saw no password.
+TEST(SshHostKey, AcceptsOnlyAKeyThatIsPinnedOrKnownForTheHostAndPort) {
+    TSshServer ssh;
+    const TKey otherKey = [] {
+        ssh_key key = nullptr;
+        EXPECT_EQ(ssh_pki_generate(SSH_KEYTYPE_RSA, 2048, &key), SSH_OK);
+        return TKey(key);
+    }();
+    const std::string portHost = "[127.0.0.1]:" + std::to_string(ssh.front.Port());
+    const std::string thisKey = ssh.KnownHostsLine();
+    ASSERT_FALSE(thisKey.empty());
+    const std::string changedKey = portHost + " " + PublicKeyText(otherKey.get()) + "\n";
+    const std::string samePinShape = "SHA256:" + std::string(43, 'A');
+
+    enum class Outcome { Accepted, Refused };
+    struct Case {
+        const char* name;
+        std::string knownHosts;  // file content; "-": no file
+        std::string pin;
+        bool trustOnFirstUse;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"no known-hosts file", "-", "", false, Outcome::Refused},
+        {"host unknown to the file", "[127.0.0.2]:22 " + PublicKeyText(otherKey.get()) + "\n", "", false,
+         Outcome::Refused},
+        {"key listed for port 22 only", "127.0.0.1 " + thisKey.substr(portHost.size() + 1), "", false,
+         Outcome::Refused},
+        {"key known for host and port", thisKey, "", false, Outcome::Accepted},
+        {"changed key", changedKey, "", false, Outcome::Refused},
+        {"changed key, trust on first use", changedKey, "", true, Outcome::Refused},
+        {"pinned fingerprint", "-", ssh.front.Fingerprint(), false, Outcome::Accepted},
+        {"pinned fingerprint, the file holds another key", changedKey, ssh.front.Fingerprint(), false,
+         Outcome::Accepted},
+        {"another pinned fingerprint", thisKey, samePinShape, true, Outcome::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TTempDir dir;
+        TSshHostKeyCheck check{c.pin, dir.File("known_hosts"), c.trustOnFirstUse};
+        if (c.knownHosts != "-") std::ofstream(check.knownHostsFile) << c.knownHosts;
+        const int attempts = ssh.front.PasswordAttempts();
+        const auto stream = ssh.Stream(check);
+        if (c.outcome == Outcome::Accepted) {
+            EXPECT_NO_THROW(stream->Connect());
+            EXPECT_TRUE(stream->Connected());
+            EXPECT_EQ(ssh.front.PasswordAttempts(), attempts + 1);
+            continue;
+        }
+        try {
+            stream->Connect();
+            ADD_FAILURE() << "connected";
+        } catch (const THostKeyError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("127.0.0.1:" + std::to_string(ssh.front.Port())), std::string::npos) << message;
+            EXPECT_NE(message.find(ssh.front.KeyType()), std::string::npos) << message;
+            EXPECT_NE(message.find(ssh.front.Fingerprint()), std::string::npos) << message;
+        }
+        EXPECT_FALSE(stream->Connected());
+        EXPECT_EQ(ssh.front.PasswordAttempts(), attempts);
+        if (c.knownHosts != "-") {
+            EXPECT_EQ(ReadFile(check.knownHostsFile), c.knownHosts);  // nothing recorded
+        }
+    }
+}
+
+TEST(SshHostKey, TrustOnFirstUseRecordsTheKeyForLaterConnects) {
+    TSshServer ssh;
+    const TTempDir dir;
+    TSshHostKeyCheck check{"", dir.File("known_hosts"), true};
+    ssh.Stream(check)->Connect();
+    const std::string recorded = ReadFile(check.knownHostsFile);
+    EXPECT_NE(recorded.find(ssh.KnownHostsLine().substr(0, ssh.KnownHostsLine().size() - 1)), std::string::npos)
+        << recorded;
+
+    check.trustOnFirstUse = false;
+    const auto again = ssh.Stream(check);
+    EXPECT_NO_THROW(again->Connect());
+    EXPECT_EQ(ReadFile(check.knownHostsFile), recorded);
+    EXPECT_EQ(ssh.front.PasswordAttempts(), 2);
+}
+
+TEST(SshConnect, AWrongPasswordFailsTheConnectAfterOneAttempt) {
+    TSshServer ssh;
+    const auto stream = ssh.Stream(ssh.Pinned(), "wrong-pass-123");
+    try {
+        stream->Connect();
+        ADD_FAILURE() << "connected";
+    } catch (const THostKeyError& e) {
+        ADD_FAILURE() << e.what();
+    } catch (const TConnectError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(User), std::string::npos) << message;
+        EXPECT_EQ(message.find("wrong-pass-123"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(stream->Connected());
+    EXPECT_EQ(ssh.front.PasswordAttempts(), 1);
+}
+
+TEST(SshConnect, OneDeadlineBoundsAServerThatNeverSpeaksSsh) {
+    // A raw query port without greeting: it takes the TCP connection and stays silent.
+    sim::ScriptedServer silent("127.0.0.1", false);
+    TSshStream stream("127.0.0.1", silent.Port(), User, Password, {"SHA256:x", "", false}, 300);
+    const auto start = Clock::now();
+    EXPECT_THROW(stream.Connect(), TConnectError);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, 250ms);
+    EXPECT_LT(took, 3s);
+}
+
+TEST(SshStreamThreads, ShutdownWakesAReaderBlockedInRead) {
+    TSshServer ssh(false);  // no greeting: the reader finds nothing to read
+    const auto stream = ssh.Stream(ssh.Pinned());
+    stream->Connect();
+    auto reader = std::async(std::launch::async, [&] {
+        try {
+            stream->Read(20000);
+        } catch (const TConnectionError&) {
+            return true;
+        }
+        return false;
+    });
+    stream->Shutdown();
+    ASSERT_EQ(reader.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(reader.get());
+    EXPECT_THROW(stream->Write("whoami\n\r"), TConnectionError);
+}
+
+// The threaded client over SSH against a TeamSpeak 6 greeting: notifications pushed between the
+// lines of a reply reach OnNotify through CheckSynchronize, the reply keeps its own lines.
+TEST(SshThreadedClient, DeliversNotificationsBetweenReplyLines) {
+    TSshServer ssh(false);
+    ssh.server.Push(Line("TS3") +
+                    Line("Welcome to the TeamSpeak ServerQuery interface, type \"help\" for a list of "
+                         "commands and \"help <command>\" for information on a specific command.") +
+                    Line("notifycliententerview clid=5"));
+    std::vector<std::pair<std::string, std::string>> received;
+    TThreadedQuorinTS3 client(ssh.Stream(ssh.Pinned()), false);
+    client.SetReadTimeout(5000);
+    client.OnNotify = [&](const std::string& name, const std::string& text) { received.emplace_back(name, text); };
+    const auto until = Clock::now() + 10s;
+    while (received.empty() && Clock::now() < until) CheckSynchronize(50);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(client.Dialect(), "ts6");
+
+    ssh.server.Expect(Script()
+                          .Send(Line("clid=1"))
+                          .Send(Line("notifytextmessage targetmode=1 msg=hi"))
+                          .Send(Line("clid=2"))
+                          .Send(Line("notifyclientleftview clid=5"))
+                          .Send(Line(OkLine)));
+    client.SendCommand("clientlist", true, true);
+    EXPECT_EQ(client.ReplyLines, (Lines{"clid=1", "clid=2", OkLine}));
+    client.ReleaseResponseLock();
+    while (received.size() < 3 && Clock::now() < until) CheckSynchronize(50);
+    EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{{"notifycliententerview", "clid=5"},
+                                                                          {"notifytextmessage", "targetmode=1 msg=hi"},
+                                                                          {"notifyclientleftview", "clid=5"}}));
+}
+
+}  // namespace
+}  // namespace quorin
