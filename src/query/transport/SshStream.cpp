@@ -298,8 +298,6 @@ void TSshStream::Connect() {
 
     const int auth =
         s.Drive([&] { return ssh_userauth_password(s.session, nullptr, s.password.c_str()); }, SSH_AUTH_AGAIN);
-    std::fill(s.password.begin(), s.password.end(), '\0');
-    s.password.clear();
     if (auth == SSH_AUTH_DENIED || auth == SSH_AUTH_PARTIAL) {
         s.Release();
         throw TConnectError(messages::Fill(messages::SshPasswordRefused, {s.where, s.user}));
