@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "QueryText.h"
 #include "VirtualServer.h"
@@ -88,6 +89,9 @@ struct Link {
     bool refusedLogin = false;  // too many wrong passwords
 
     UniqueFd backend;
+    // Input that came before the backend connection (with the shell request, or before a
+    // hidden login that must go first).
+    std::string earlyInput;
     short backendEvents = 0;  // the events the backend fd is registered with (0: not registered)
     OutputQueue toBackend;
     bool backendHalfClosed = false;
@@ -158,8 +162,10 @@ bool Link::CompleteLine(std::string line) {
 void Link::FromClient(std::string_view bytes) {
     if (pty) {
         EditorInput(bytes);
-    } else {
+    } else if (backend) {
         toBackend.Append(bytes);
+    } else {
+        earlyInput.append(bytes);
     }
 }
 
@@ -175,7 +181,11 @@ void Link::EditorInput(std::string_view bytes) {
             if (editLine.empty()) {
                 toClient += SshFront::kPrompt;
             } else {
-                toBackend.Append(editLine + "\n");
+                if (backend) {
+                    toBackend.Append(editLine + "\n");
+                } else {
+                    earlyInput += editLine + "\n";
+                }
                 editLine.clear();
             }
             continue;
@@ -450,6 +460,7 @@ void SshFront::Serve(Session& state) {
                     link.toBackend.Append("login client_login_name=" + EscapeValue(link.user) +
                                           " client_login_password=" + EscapeValue(link.password) + "\n");
                 }
+                link.toBackend.Append(std::exchange(link.earlyInput, {}));
             }
             if (link.refusedLogin || (!shellStarted && Clock::now() >= loginDeadline)) break;
 
