@@ -25,6 +25,7 @@
 
 #include "Population.h"
 #include "ScriptedServer.h"
+#include "SshFront.h"
 #include "VirtualServer.h"
 
 namespace {
@@ -403,6 +404,58 @@ TEST(TandrelProcess, RunsTheDialogueAgainstTheVirtualServer) {
         EXPECT_EQ(result.err, "");
         server.WaitForMoves(c.expectedMoves.size(), 2s);
         EXPECT_EQ(Formatted(server.Moves()), c.expectedMoves);
+    }
+}
+
+// Over SSH the session is the login: the dialogue is the same, no "login" goes on the wire, and
+// the host key is checked before the password leaves.
+TEST(TandrelProcess, RunsTheDialogueOverSsh) {
+    struct SshCase {
+        const char* name;
+        std::string keyAndLogin;  // settings lines; "{key}" stands for the server's fingerprint
+        std::string expectedStart;
+        int expectedExitCode;
+        std::size_t expectedMoves;
+        int expectedPasswords;
+    };
+    const SshCase cases[] = {
+        {"pinned key", "HostKey={key}\nPass=pw\n", kLoggedIn + kMovedAndDone, 0, 2, 1},
+        {"another key pinned", "HostKey=SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\nPass=pw\n",
+         "Connecting...THostKeyError: ", 1, 0, 0},
+        {"unknown key", "KnownHosts={dir}known_hosts\nPass=pw\n", "Connecting...THostKeyError: ", 1, 0, 0},
+        {"wrong password", "HostKey={key}\nPass=wrong\n", "Connecting...TConnectError: ", 1, 0, 1},
+    };
+    for (const SshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::VirtualServerOptions options;
+        options.listen = false;
+        sim::VirtualServer server(sim::DemoPopulation("pw"), options);
+        sim::SshFrontOptions frontOptions;
+        frontOptions.authenticate = [](const std::string& user, const std::string& password) {
+            return user == "serveradmin" && password == "pw";
+        };
+        sim::SshFront front(frontOptions, sim::AdoptingBackend(server), true);
+        ToolDirectory directory;
+        std::string settings = "[Settings]\nProtocol=ssh\nHost=127.0.0.1\nPort=" + std::to_string(front.Port()) +
+                               "\nUser=serveradmin\n" + c.keyAndLogin;
+        ReplaceAll(settings, "{key}", front.Fingerprint());
+        ReplaceAll(settings, "{dir}", directory.Path());
+        directory.WriteFile("tandrel.ini", settings);
+        directory.WriteFile("Tandrel.txt", "Tom\nRed Fox\n");
+
+        const RunResult result = directory.Run("12\n");
+
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out.substr(0, c.expectedStart.size()), c.expectedStart) << result.out;
+        if (c.expectedExitCode != 0 && c.expectedPasswords == 0) {
+            // The refusal names what a user needs to check and pin the key.
+            EXPECT_NE(result.out.find(front.Fingerprint()), std::string::npos) << result.out;
+            EXPECT_NE(result.out.find(front.KeyType()), std::string::npos) << result.out;
+        }
+        EXPECT_EQ(result.exitCode, c.expectedExitCode);
+        EXPECT_EQ(front.PasswordAttempts(), c.expectedPasswords);
+        server.WaitForMoves(c.expectedMoves, 2s);
+        EXPECT_EQ(server.Moves().size(), c.expectedMoves);
     }
 }
 
