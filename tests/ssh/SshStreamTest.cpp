@@ -1,5 +1,6 @@
 #include <libssh/libssh.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,27 @@ TEST(SshConnect, OneDeadlineBoundsAServerThatNeverSpeaksSsh) {
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 250ms);
     EXPECT_LT(took, 3s);
+}
+
+std::chrono::microseconds ThreadCpuTime() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+TEST(SshStreamRead, WaitsOutItsTimeOnASilentServerWithoutSpinning) {
+    TSshServer ssh(false);
+    ssh.server.Expect(sim::Silence());
+    const auto stream = ssh.Stream(ssh.Pinned());
+    stream->Connect();
+    stream->Write("whoami\n\r");  // leaves the session having just written
+    ASSERT_TRUE(ssh.server.WaitForLines(1, 5s));
+    const auto cpuBefore = ThreadCpuTime();
+    const auto start = Clock::now();
+    EXPECT_TRUE(stream->Read(400).empty());
+    EXPECT_GE(Clock::now() - start, 400ms);
+    EXPECT_LT(ThreadCpuTime() - cpuBefore, 100ms);  // blocked in poll, not looping
 }
 
 TEST(SshStreamThreads, ShutdownWakesAReaderBlockedInRead) {

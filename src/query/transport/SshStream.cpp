@@ -44,9 +44,12 @@ int MillisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
 
-// Polls without any lock held; false when the time ran out. EINTR is retried with the time left.
+// Polls without any lock held; false when the time ran out, also when it had before the call, so
+// that a loop around it ends in time however often the descriptors are ready. EINTR is retried
+// with the time left.
 bool PollUntil(pollfd* fds, nfds_t count, Clock::time_point deadline) {
     for (;;) {
+        if (deadline != Clock::time_point::max() && Clock::now() >= deadline) return false;
         const int ready = poll(fds, count, MillisecondsLeft(deadline));
         if (ready > 0) return true;
         if (ready == 0) return false;
@@ -151,17 +154,18 @@ struct TSshStream::TSession {
             const int rc = step();
             if (rc != again) return rc;
             if (fd < 0) fd = ssh_get_fd(session);
-            const short events =
-                static_cast<short>(POLLIN | ((ssh_get_poll_flags(session) & SSH_WRITE_PENDING) ? POLLOUT : 0));
-            pollfd p{fd, events, 0};
+            pollfd p{fd, static_cast<short>(POLLIN | (OutputPending() ? POLLOUT : 0)), 0};
             if (fd < 0 || !PollUntil(&p, 1, connectDeadline)) FailConnect(messages::ConnectTimedOut);
         }
     }
 
     void CheckHostKey();
-    void WakeReaderIfDataWaits() {
-        if (ssh_channel_poll(channel, 0) != 0) Signal(readerWake);
-    }
+    // Hands queued output to the socket as far as it takes it now; true while some is left. (The
+    // session's poll flags are no guide: they keep asking for room after the output has gone.)
+    // May take in received packets as well.
+    bool OutputPending() { return ssh_blocking_flush(session, 0) == SSH_AGAIN; }
+    // Something for Read: channel data (or its end) that a libssh call took in from the socket.
+    bool ChannelHasNews() { return ssh_channel_poll(channel, 0) != 0; }
 
     Clock::time_point connectDeadline;
 };
@@ -331,7 +335,8 @@ std::string_view TSshStream::Read(int timeoutMs) {
             if (got == SSH_ERROR) s.FailConnection(ssh_get_error(s.session));
             if (got < 0 || ssh_channel_is_eof(s.channel) || ssh_channel_is_closed(s.channel))
                 s.FailConnection(messages::ClosedByServer);
-            if (ssh_get_poll_flags(s.session) & SSH_WRITE_PENDING) events |= POLLOUT;  // a window adjust
+            if (s.OutputPending()) events |= POLLOUT;  // a window adjust, say
+            if (s.ChannelHasNews()) continue;          // taken in by the flush
             fd = s.fd;
         }
         if (MillisecondsLeft(deadline) == 0) return {};
@@ -361,9 +366,9 @@ void TSshStream::Write(std::string_view bytes) {
                     progressed = true;
                 }
             }
+            const bool pending = s.OutputPending();
             // Writing also takes in what arrived (a window adjust, a reply): the reader must know.
-            s.WakeReaderIfDataWaits();
-            const bool pending = ssh_get_poll_flags(s.session) & SSH_WRITE_PENDING;
+            if (s.ChannelHasNews()) Signal(s.readerWake);
             if (bytes.empty() && !pending) return;
             if (progressed && !bytes.empty()) continue;  // the window has room for more
             // Waits for room in the socket (pending) or for a window adjust.
@@ -400,9 +405,11 @@ void TSshStream::Close() {
         for (;;) {
             const int got = ssh_channel_read_nonblocking(s.channel, s.buffer.data(),
                                                          static_cast<std::uint32_t>(s.buffer.size()), 0);
+            if (Clock::now() >= deadline) break;
             if (got > 0) continue;
             if (got < 0 || ssh_channel_is_eof(s.channel) || ssh_channel_is_closed(s.channel)) break;
-            const bool pending = ssh_get_poll_flags(s.session) & SSH_WRITE_PENDING;
+            const bool pending = s.OutputPending();
+            if (s.ChannelHasNews()) continue;
             pollfd p{s.fd, static_cast<short>(POLLIN | (pending ? POLLOUT : 0)), 0};
             lock.unlock();
             const bool ready = PollUntil(&p, 1, deadline);
