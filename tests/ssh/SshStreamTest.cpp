@@ -323,14 +323,15 @@ TEST(SshStreamThreads, ShutdownWakesAReaderBlockedInRead) {
 // lines of a reply reach OnNotify through CheckSynchronize, the reply keeps its own lines.
 TEST(SshThreadedClient, DeliversNotificationsBetweenReplyLines) {
     TSshServer ssh(false);
-    ssh.server.Push(Line("TS3") +
-                    Line("Welcome to the TeamSpeak ServerQuery interface, type \"help\" for a list of "
-                         "commands and \"help <command>\" for information on a specific command.") +
-                    Line("notifycliententerview clid=5"));
+    ssh.server.Push(Line("TS3") + Line("Welcome to the TeamSpeak ServerQuery interface, type \"help\" for a list of "
+                                       "commands and \"help <command>\" for information on a specific command."));
     std::vector<std::pair<std::string, std::string>> received;
     TThreadedQuorinTS3 client(ssh.Stream(ssh.Pinned()), false);
     client.SetReadTimeout(5000);
     client.OnNotify = [&](const std::string& name, const std::string& text) { received.emplace_back(name, text); };
+    // Pushed once the handler is set (the reader drops notifications before that); behind the
+    // greeting, so that the dialect is known once it has been delivered.
+    ssh.server.Push(Line("notifycliententerview clid=5"));
     const auto until = Clock::now() + 10s;
     while (received.empty() && Clock::now() < until) CheckSynchronize(50);
     ASSERT_EQ(received.size(), 1u);
