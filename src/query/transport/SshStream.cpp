@@ -398,14 +398,17 @@ void TSshStream::Close() {
     if (!s.session) return;
     if (s.channel && s.connected && ssh_channel_is_open(s.channel) && !ssh_channel_is_eof(s.channel) &&
         ssh_channel_write(s.channel, QuitLine.data(), QuitLine.size()) == static_cast<int>(QuitLine.size())) {
-        // The server answers "quit" and ends the session; until it has, closing the channel could
-        // overtake the line. What arrives meanwhile is dropped; a server that stays up is left
-        // after the time limit.
+        // The server answers "quit" and ends the session; until it has answered, closing the
+        // channel could overtake the line. A server that stays silent is left after the limit.
         const Clock::time_point deadline = DeadlineIn(QuitReplyLimitMs);
         for (;;) {
             const int got = ssh_channel_read_nonblocking(s.channel, s.buffer.data(),
                                                          static_cast<std::uint32_t>(s.buffer.size()), 0);
             if (Clock::now() >= deadline) break;
+            // Its answer to "quit" means the line was read; what else arrives is dropped.
+            if (got > 0 && std::string_view(s.buffer.data(), static_cast<std::size_t>(got)).find("error id=") !=
+                               std::string_view::npos)
+                break;
             if (got > 0) continue;
             if (got < 0 || ssh_channel_is_eof(s.channel) || ssh_channel_is_closed(s.channel)) break;
             const bool pending = s.OutputPending();
