@@ -269,6 +269,22 @@ TEST(SshConnect, AWrongPasswordFailsTheConnectAfterOneAttempt) {
     EXPECT_EQ(ssh.front.PasswordAttempts(), 1);
 }
 
+TEST(SshConnect, ReachesAnIpv6HostGivenInBrackets) {
+    if (!sim::HasIpv6Loopback()) GTEST_SKIP() << "this machine has no IPv6 loopback address ::1";
+    sim::ScriptedServer server;
+    sim::SshFrontOptions options = FrontOptions();
+    options.bindAddress = "::1";
+    sim::SshFront front(options, server.Port(), false);
+    server.SetDefault(Script().Send(Line(OkLine)).Close());
+    const TTempDir dir;
+    TSshHostKeyCheck check{"", dir.File("known_hosts"), true};
+    TQuorinTS3 client(std::make_unique<TSshStream>("[::1]", front.Port(), User, Password, check), false);
+    server.Expect(Ok());
+    client.SendCommand("whoami", true, true);
+    EXPECT_EQ(client.ReplyLines.back(), OkLine);
+    EXPECT_NE(ReadFile(check.knownHostsFile).find("[::1]:" + std::to_string(front.Port()) + " "), std::string::npos);
+}
+
 TEST(SshConnect, OneDeadlineBoundsAServerThatNeverSpeaksSsh) {
     // A raw query port without greeting: it takes the TCP connection and stays silent.
     sim::ScriptedServer silent("127.0.0.1", false);
