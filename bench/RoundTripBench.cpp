@@ -3,6 +3,12 @@
 #include "RawClient.h"
 #include "VirtualServer.h"
 #include "threaded/QuorinTS3P.h"
+#ifdef QUORIN_WITH_SSH
+#include <memory>
+
+#include "SshFront.h"
+#include "query/transport/SshStream.h"
+#endif
 
 // Sequential round trips of a short command ("version") against the simulator on loopback.
 namespace quorin::bench {
@@ -36,6 +42,44 @@ void RoundTrip_threaded(benchmark::State& state) { RunVersion<TThreadedQuorinTS3
 BENCHMARK(RoundTrip_raw)->Name("version/raw")->UseRealTime();
 BENCHMARK(RoundTrip_base)->Name("version/base")->UseRealTime();
 BENCHMARK(RoundTrip_threaded)->Name("version/threaded")->UseRealTime();
+
+#ifdef QUORIN_WITH_SSH
+// The same over SSH: the simulator's SSH endpoint in front of the same server, as ratios to the
+// raw TCP client above.
+sim::SshFront& Front() {
+    static sim::SshFront front(
+        [] {
+            sim::SshFrontOptions options;
+            options.authenticate = [](const std::string& user, const std::string& password) {
+                return user == "serveradmin" && password == sim::kDefaultPassword;
+            };
+            return options;
+        }(),
+        Server().Port(), true);
+    return front;
+}
+
+template <class Client>
+void RunVersionOverSsh(benchmark::State& state) {
+    TSshHostKeyCheck check;
+    check.fingerprint = Front().Fingerprint();
+    Client client(std::make_unique<TSshStream>("127.0.0.1", Front().Port(), "serveradmin",
+                                               std::string(sim::kDefaultPassword), check),
+                  false);
+    TVersionResponse version;
+    for (auto _ : state) {
+        client.Version(version);
+        benchmark::DoNotOptimize(version.build);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void RoundTrip_sshBase(benchmark::State& state) { RunVersionOverSsh<TQuorinTS3>(state); }
+void RoundTrip_sshThreaded(benchmark::State& state) { RunVersionOverSsh<TThreadedQuorinTS3>(state); }
+
+BENCHMARK(RoundTrip_sshBase)->Name("version/ssh-base")->UseRealTime();
+BENCHMARK(RoundTrip_sshThreaded)->Name("version/ssh-threaded")->UseRealTime();
+#endif
 
 }  // namespace
 }  // namespace quorin::bench

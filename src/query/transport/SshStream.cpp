@@ -369,7 +369,11 @@ void TSshStream::Write(std::string_view bytes) {
             const bool pending = s.OutputPending();
             // Writing also takes in what arrived (a window adjust, a reply): the reader must know.
             if (s.ChannelHasNews()) Signal(s.readerWake);
-            if (bytes.empty() && !pending) return;
+            if (bytes.empty()) {
+                // What libssh still holds goes out with the reader's next flush, which this wakes.
+                if (pending) Signal(s.readerWake);
+                return;
+            }
             if (progressed && !bytes.empty()) continue;  // the window has room for more
             // Waits for room in the socket (pending) or for a window adjust.
             if (pending) events |= POLLOUT;
