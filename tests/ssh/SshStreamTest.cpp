@@ -145,28 +145,38 @@ TEST_F(SshRoundTrip, RepliesAndRecordsAsOverTcpWithoutLoginOrTerminal) {
     EXPECT_EQ(ssh.front.RefusedChannels(), 0);
 }
 
-TEST_F(SshRoundTrip, LinesOfAHundredKilobytesPassWholeBothWays) {
+// Both clients: the threaded one writes while its reader thread reads the same session.
+template <class Client>
+using SshBothClients = TSshClientFixture<Client>;
+using ClientKinds = ::testing::Types<TQuorinTS3, TThreadedQuorinTS3>;
+TYPED_TEST_SUITE(SshBothClients, ClientKinds);
+
+TYPED_TEST(SshBothClients, LinesOfAHundredKilobytesPassWholeBothWays) {
+    auto& client = this->client;
     const std::string value(100 * 1024, 'x');
     const std::string command = "clientupdate client_description=" + value;
-    EXPECT_EQ(Sent([&] { client->SendCommand(command, true, true); }, ReplyLines({"big=" + value, OkLine})), command);
+    EXPECT_EQ(this->Sent([&] { client->SendCommand(command, true, true); }, ReplyLines({"big=" + value, OkLine})),
+              command);
     EXPECT_EQ(client->LastDataLine(), "big=" + value);
     // The next round trip still lines up.
-    Sent([&] { client->SendCommand("whoami", true, true); }, ReplyLines({"client_id=7", OkLine}));
+    this->Sent([&] { client->SendCommand("whoami", true, true); }, ReplyLines({"client_id=7", OkLine}));
     EXPECT_EQ(client->ReplyLines, (Lines{"client_id=7", OkLine}));
 }
 
-TEST_F(SshRoundTrip, ConnectionClosedMidReplyTimesOutThenRefusesCommands) {
-    server.Expect(Script().Send("x=1\n\rerr").Close());
-    EXPECT_THROW(client->SendCommand("clientlist", true, true), TTimeoutError);
-    EXPECT_THROW(client->SendCommand("whoami", true, true), TConnectionError);
+TYPED_TEST(SshBothClients, ConnectionClosedMidReplyTimesOutThenRefusesCommands) {
+    this->server.Expect(Script().Send("x=1\n\rerr").Close());
+    EXPECT_THROW(this->client->SendCommand("clientlist", true, true), TTimeoutError);
+    EXPECT_THROW(this->client->SendCommand("whoami", true, true), TConnectionError);
 }
 
-TEST_F(SshRoundTrip, ClosingSendsQuitFirst) {
-    Sent([&] { client->SendCommand("whoami", true, true); });
-    client.reset();
-    ASSERT_TRUE(server.WaitForLines(2, 5s));
-    EXPECT_EQ(server.Lines(), (Lines{"whoami", "quit"}));
-    EXPECT_TRUE(server.WaitForDisconnect(5s));
+// The threaded client's destructor shuts the stream down before closing it: "quit" goes out all
+// the same.
+TYPED_TEST(SshBothClients, ClosingSendsQuitFirst) {
+    this->Sent([&] { this->client->SendCommand("whoami", true, true); });
+    this->client.reset();
+    ASSERT_TRUE(this->server.WaitForLines(2, 5s));
+    EXPECT_EQ(this->server.Lines(), (Lines{"whoami", "quit"}));
+    EXPECT_TRUE(this->server.WaitForDisconnect(5s));
 }
 
 // The host key is checked before the password leaves: a refused key raises THostKeyError that

@@ -112,8 +112,10 @@ struct TSshStream::TSession {
     std::atomic<bool> shutDown{false};
     // Wakes the reader: data that a writer took in, or Shutdown.
     int readerWake = -1;
-    // Readable once Shutdown was called: wakes a writer waiting for the window or the socket.
-    int shutdownWake = -1;
+    // Wakes a writer waiting for the window: the reader may have taken in the window adjust it
+    // waits for. Also written by Shutdown.
+    int writerWake = -1;
+    std::atomic<bool> writerWaiting{false};
     std::vector<char> buffer = std::vector<char>(ChunkSize);
 
     // With the mutex held: frees the channel and the session; sends nothing.
@@ -139,6 +141,13 @@ struct TSshStream::TSession {
             FailConnect(messages::Fill(messages::SshStepFailed, {step, ssh_get_error(session)}));
         }
         FailConnect(messages::ConnectTimedOut);
+    }
+
+    // Raises TConnectionError for a Read or Write that cannot go on: not connected, or shut down
+    // (which leaves the session up for Close to say "quit").
+    void RequireOpen() const {
+        if (!session || !connected || shutDown)
+            throw TConnectionError(messages::Fill(messages::ConnectionBroken, {where, messages::StreamNotConnected}));
     }
 
     [[noreturn]] void FailConnection(const std::string& reason) {
@@ -224,11 +233,11 @@ TSshStream::TSshStream(const std::string& host, std::uint16_t port, const std::s
     s.check = check;
     s.connectTimeoutMs = connectTimeoutMs;
     s.readerWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    s.shutdownWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (s.readerWake < 0 || s.shutdownWake < 0) {
+    s.writerWake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (s.readerWake < 0 || s.writerWake < 0) {
         const std::string reason = std::strerror(errno);
         if (s.readerWake >= 0) close(s.readerWake);
-        if (s.shutdownWake >= 0) close(s.shutdownWake);
+        if (s.writerWake >= 0) close(s.writerWake);
         throw TConnectError(messages::Fill(messages::ConnectFailed, {s.where, reason}));
     }
 }
@@ -236,7 +245,7 @@ TSshStream::TSshStream(const std::string& host, std::uint16_t port, const std::s
 TSshStream::~TSshStream() {
     Close();
     close(session_->readerWake);
-    close(session_->shutdownWake);
+    close(session_->writerWake);
 }
 
 void TSshStream::Connect() {
@@ -246,7 +255,7 @@ void TSshStream::Connect() {
     s.connectDeadline = DeadlineIn(s.connectTimeoutMs);
     s.shutDown = false;
     Drain(s.readerWake);
-    Drain(s.shutdownWake);
+    Drain(s.writerWake);
 
     addrinfo hints{};
     hints.ai_family = s.host.find(':') != std::string::npos ? AF_INET6 : AF_UNSPEC;
@@ -328,9 +337,10 @@ std::string_view TSshStream::Read(int timeoutMs) {
         int fd;
         {
             const std::lock_guard lock(s.mutex);
-            if (!s.session || !s.connected || s.shutDown) s.FailConnection(messages::StreamNotConnected);
+            s.RequireOpen();
             const int got = ssh_channel_read_nonblocking(s.channel, s.buffer.data(),
                                                          static_cast<std::uint32_t>(s.buffer.size()), 0);
+            if (s.writerWaiting) Signal(s.writerWake);  // the window may have grown
             if (got > 0) return {s.buffer.data(), static_cast<std::size_t>(got)};
             if (got == SSH_ERROR) s.FailConnection(ssh_get_error(s.session));
             if (got < 0 || ssh_channel_is_eof(s.channel) || ssh_channel_is_closed(s.channel))
@@ -354,7 +364,7 @@ void TSshStream::Write(std::string_view bytes) {
         int fd;
         {
             const std::lock_guard lock(s.mutex);
-            if (!s.session || !s.connected || s.shutDown) s.FailConnection(messages::StreamNotConnected);
+            s.RequireOpen();
             bool progressed = false;
             if (!bytes.empty()) {
                 const auto piece = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), ChunkSize));
@@ -379,8 +389,12 @@ void TSshStream::Write(std::string_view bytes) {
             if (pending) events |= POLLOUT;
             fd = s.fd;
         }
-        pollfd p[2] = {{fd, events, 0}, {s.shutdownWake, POLLIN, 0}};
-        if (!PollUntil(p, 2, stallDeadline)) {
+        pollfd p[2] = {{fd, events, 0}, {s.writerWake, POLLIN, 0}};
+        s.writerWaiting = true;
+        const bool ready = PollUntil(p, 2, stallDeadline);
+        s.writerWaiting = false;
+        if (p[1].revents & POLLIN) Drain(s.writerWake);
+        if (!ready) {
             const std::lock_guard lock(s.mutex);
             s.FailConnection(
                 messages::Fill(messages::SshStepFailed, {messages::SshTransfer, std::strerror(ETIMEDOUT)}));
@@ -392,7 +406,7 @@ void TSshStream::Shutdown() {
     TSession& s = *session_;
     s.shutDown = true;
     Signal(s.readerWake);
-    Signal(s.shutdownWake);
+    Signal(s.writerWake);
 }
 
 void TSshStream::Close() {
