@@ -279,6 +279,48 @@ TEST(SshConnect, AWrongPasswordFailsTheConnectAfterOneAttempt) {
     EXPECT_EQ(ssh.front.PasswordAttempts(), 1);
 }
 
+// The sockets of this process connected to `port` (client ends), from /proc/net/tcp and the
+// process's open descriptors.
+int OpenSocketsTo(std::uint16_t port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);  // header
+    std::vector<std::string> inodes;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (std::stoul(remote.substr(remote.find(':') + 1), nullptr, 16) == port) inodes.push_back(inode);
+    }
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ignored;
+        const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
+        for (const auto& inode : inodes) count += target == "socket:[" + inode + "]";
+    }
+    return count;
+}
+
+TEST(SshConnect, NoSocketOutlivesTheStreamWhetherConnectSucceededOrFailed) {
+    TSshServer ssh;
+    const TSshHostKeyCheck wrongPin{"SHA256:" + std::string(43, 'A'), "", false};
+    const struct {
+        TSshHostKeyCheck check;
+        const char* password;
+    } cases[] = {{ssh.Pinned(), Password}, {wrongPin, Password}, {ssh.Pinned(), "wrong-pass-123"}};
+    for (const auto& c : cases) {
+        {
+            const auto stream = ssh.Stream(c.check, c.password);
+            try {
+                stream->Connect();
+                EXPECT_EQ(OpenSocketsTo(ssh.front.Port()), 1);
+            } catch (const TConnectError&) {
+            }
+        }
+        EXPECT_EQ(OpenSocketsTo(ssh.front.Port()), 0);
+    }
+}
+
 TEST(SshConnect, ReachesAnIpv6HostGivenInBrackets) {
     if (!sim::HasIpv6Loopback()) GTEST_SKIP() << "this machine has no IPv6 loopback address ::1";
     sim::ScriptedServer server;

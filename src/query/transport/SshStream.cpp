@@ -107,7 +107,7 @@ struct TSshStream::TSession {
     std::mutex mutex;
     ssh_session session = nullptr;
     ssh_channel channel = nullptr;
-    int fd = -1;  // the session's socket (libssh closes it)
+    int fd = -1;  // the session's socket
     std::atomic<bool> connected{false};
     std::atomic<bool> shutDown{false};
     // Wakes the reader: data that a writer took in, or Shutdown.
@@ -124,8 +124,12 @@ struct TSshStream::TSession {
         if (channel) ssh_channel_free(channel);
         channel = nullptr;
         if (session) {
+            // libssh leaves a socket it was handed open (its own error handling may have closed
+            // it already; then it reports none).
+            const int open = ssh_get_fd(session);
             ssh_disconnect(session);
             ssh_free(session);
+            if (open >= 0) close(open);
         }
         session = nullptr;
         fd = -1;
@@ -302,7 +306,7 @@ void TSshStream::Connect() {
         close(socket);
         s.FailStep(messages::SshKeyExchange);
     }
-    // From here on the session owns the socket.
+    // From here on Release closes the socket.
     s.fd = socket;
     ssh_set_blocking(s.session, 0);
 
