@@ -138,19 +138,23 @@ std::vector<std::string> OpenSsh(std::uint16_t port, const std::string& password
 }
 
 // One RSA key for every front of this program: generating one per test would only cost time.
+// The file goes when the program ends.
 std::string SharedHostKey() {
-    static const std::string path = [] {
+    struct TKeyFile {
+        std::string path;
+        ~TKeyFile() { std::filesystem::remove(path); }
+    };
+    static const TKeyFile file = [] {
         ssh_key key = nullptr;
         if (ssh_pki_generate(SSH_KEYTYPE_RSA, 2048, &key) != SSH_OK) throw std::runtime_error("ssh_pki_generate");
-        std::string file =
-            (std::filesystem::temp_directory_path() / ("qsim-test-key-" + std::to_string(::getpid()))).string();
-        int rc = ssh_pki_export_privkey_file(key, nullptr, nullptr, nullptr, file.c_str());
+        TKeyFile made{
+            (std::filesystem::temp_directory_path() / ("qsim-test-key-" + std::to_string(::getpid()))).string()};
+        int rc = ssh_pki_export_privkey_file(key, nullptr, nullptr, nullptr, made.path.c_str());
         ssh_key_free(key);
         if (rc != SSH_OK) throw std::runtime_error("ssh_pki_export_privkey_file");
-        std::atexit([] { std::filesystem::remove(SharedHostKey()); });
-        return file;
+        return made;
     }();
-    return path;
+    return file.path;
 }
 
 SshFrontOptions FrontOptions(std::string password = "pw") {
