@@ -6,7 +6,7 @@
 #   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the threaded, fault and SSH tests under ThreadSanitizer
 #   fuzz     each libFuzzer target of tests/fuzz/ for 15 s, all at once
-#   format   the C++ files changed since main's merge base, against .clang-format
+#   format   the C++ files changed, against .clang-format (tools/check-format.sh)
 # The time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
