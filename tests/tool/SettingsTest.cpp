@@ -13,10 +13,10 @@ namespace {
 
 TEST(Settings, ReadsTheSectionWithDefaults) {
     const auto path = std::filesystem::temp_directory_path() / "tandrel-settings-test.ini";
-    std::ofstream(path) << "; comment\n[Other]\nHost=wrong\n[settings]\n Host = example.org \nPORT=10012\n"
+    std::ofstream(path) << "; comment\n[Other]\nHost=wrong\n[settings]\n Host = 127.0.0.2 \nPORT=10012\n"
                            "Server=abc\nNickname=\"Gather Bot\"\nPass=\n";
     const TIniSection settings = TIniSection::Load(path.string(), "Settings");
-    EXPECT_EQ(settings.ReadString("Host", "localhost"), "example.org");
+    EXPECT_EQ(settings.ReadString("Host", "localhost"), "127.0.0.2");
     EXPECT_EQ(settings.ReadInteger("Port", 10011), 10012);
     EXPECT_EQ(settings.ReadInteger("Server", 1), 1);  // not a whole number: missing
     EXPECT_EQ(settings.ReadString("Nickname", ""), "Gather Bot");
