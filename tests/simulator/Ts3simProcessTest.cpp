@@ -121,9 +121,26 @@ TEST(Ts3sim, ServesAFilePopulationPrintsMovesAndStopsOnSignal) {
     }
 }
 
+TEST(Ts3sim, FloodBanOptionSetsTheBanTime) {
+    Ts3sim process({"--flood", "2/3", "--flood-ban", "7"});
+    std::string banner = process.ReadLine();
+    ASSERT_EQ(banner.rfind("ts3sim listening on 127.0.0.1:", 0), 0u) << banner;
+    TestClient client(static_cast<std::uint16_t>(std::stoi(banner.substr(banner.rfind(':') + 1))));
+    client.ReadGreeting();
+    client.Send("version\n\rversion\n\rversion\n\rversion\n\r");
+    std::string received;
+    EXPECT_EQ(client.ReadToEnd(received), TestClient::End::kClosed);
+    EXPECT_TRUE(
+        received.ends_with("error id=524 msg=client\\sis\\sflooding extra_msg=please\\swait\\s3\\sseconds\n\r"
+                           "error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned "
+                           "extra_msg=you\\smay\\sretry\\sin\\s7\\sseconds\n\r"))
+        << received;
+}
+
 TEST(Ts3sim, RejectsBadOptionsWithAMessage) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--flood", "10"}, "ts3sim: --flood needs N/SECONDS"},
+        {{"--flood-ban", "-1"}, "ts3sim: --flood-ban needs a number from 0"},
         {{"--port", "70000"}, "ts3sim: --port needs a number from 0 to 65535"},
         {{"--bogus", "1"}, "ts3sim: unknown option --bogus"},
         {{"--dialect", "ts6", "--port", "0"}, "ts3sim: --dialect ts6 serves no raw query port"},
