@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
             ++events;
             std::cout << eventName << ' ' << eventText << std::endl;  // the text is still escaped
         };
-        client.OnDisconnected = [&] { disconnected = true; };
+        client.OnDisconnected = [&](const std::string& reason) {
+            std::cerr << "disconnected: " << reason << std::endl;
+            disconnected = true;
+        };
 
         client.Login(user, password);
         client.Use(std::int64_t{1}, false);

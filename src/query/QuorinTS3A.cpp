@@ -3,6 +3,7 @@
 #include "protocol/Escaping.h"
 #include "protocol/Messages.h"
 #include "protocol/ReplyLines.h"
+#include "protocol/ServerHints.h"
 #include "protocol/Utf8.h"
 #include "protocol/ValueLookup.h"
 #include "transport/Platform.h"
@@ -130,12 +131,97 @@ void TQuorinTS3::RequireUsable(const std::string& command) const {
 }
 
 void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
+    Pacer.Adopt(FloodControl);
+    for (std::int32_t retries = 0;; ++retries) {
+        SendLine(command, waitForReply, appendLineEnd);
+        if (!waitForReply || ReplyLines.empty()) return;
+        TError error;
+        ReadErrorFields(ReplyLines.back(), error);
+        if (error.id == 0) {
+            Session.Note(command, Dialect() == "ts6");
+            return;
+        }
+        if (error.id != FloodRefusedErrorId || !FloodControl.enabled) return;
+        Pacer.StartPacing();
+        if (retries >= FloodControl.maxRetries) return;
+        // The server did not run the refused line: it goes again, once the server allows.
+        FinishReply();
+        if (!AwaitFloodHint(error)) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
+    }
+}
+
+bool TQuorinTS3::AwaitFloodHint(const TError& refusal) {
+    return Stopping.WaitFor(FloodWaitHint(refusal.extra_msg) + FloodMargin);
+}
+
+bool TQuorinTS3::AwaitSendSlot() {
+    const Clock::time_point slot = Pacer.Reserve();
+    const Clock::time_point now = Clock::now();
+    return slot <= now ? !Stopping.Given() : Stopping.WaitFor(slot - now);
+}
+
+bool TQuorinTS3::KeepAliveDue() const {
+    const std::int32_t interval = KeepAliveInterval;
+    if (interval <= 0) return false;
+    const Clock::time_point last{Clock::duration(LastSent.load())};
+    return Clock::now() - last >= std::chrono::milliseconds(interval);
+}
+
+void TQuorinTS3::KeepAlive() {
+    if (KeepAliveDue()) SendCommand("whoami", false, true);
+}
+
+std::vector<TNotifyRegistration> TQuorinTS3::Registrations() const { return Session.Registrations(); }
+
+void TQuorinTS3::ForgetConnection() {
+    Framer.ClearPartial();
+    while (Framer.HasItem()) Framer.TakeItem();
+    OwedReplies = 0;
+    GreetingLines = 0;
+    FreshConnection = true;
+}
+
+void TQuorinTS3::Reconnect() {
+    Connection->Close();
+    {
+        const std::lock_guard busy(Busy);
+        ForgetConnection();
+        UnusableReason.clear();
+    }
+    Connection->Connect();
+    try {
+        ReplaySession();
+    } catch (...) {
+        Connection->Close();
+        throw;
+    }
+}
+
+void TQuorinTS3::ReplaySession() {
+    for (const std::string& line : Session.ReplayLines()) {
+        const TError error = ReplayLine(line);
+        if (error.id != 0) throw TTS3Error(error);
+    }
+}
+
+TError TQuorinTS3::ReplayLine(const std::string& line) {
+    SendCommand(line, true, true);
+    const TReplyScope reply(*this);
+    TError error;
+    ReadErrorLine(error);
+    return error;
+}
+
+void TQuorinTS3::SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) {
     RequireUsable(command);
     const std::string bytes = EncodeCommand(command, appendLineEnd);
     const std::lock_guard busy(Busy);
     Framer.SetMaxReplyBytes(MaxReplyBytes);
     LogTraffic(bytes);  // before the lines taken in below, which go with this command's reply
-    if (OwedReplies == 0) {
+    // On a new connection nothing is stale: a reply before the first line is the server's answer
+    // to the connection itself (a ban), and it answers that line.
+    const bool fresh = std::exchange(FreshConnection, false);
+    if (OwedReplies == 0 && !fresh) {
         // Nothing still belongs to an earlier command: whatever was received since is stale.
         Framer.ClearPartial();
         while (Framer.HasItem()) Framer.TakeItem();
@@ -150,7 +236,9 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         }
         while (Framer.HasItem()) Framer.TakeItem();
     }
+    if (!AwaitSendSlot()) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
     Connection->Write(bytes);
+    NoteSent();
     if (!waitForReply) {
         // The server answers every non-empty line; nobody waits for this reply, so it is dropped.
         if (appendLineEnd && !command.empty()) ++OwedReplies;
