@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "VirtualServer.h"
+#include "query/QuorinTS3A.h"
 
 namespace quorin::testing {
 
@@ -29,11 +30,20 @@ inline std::vector<std::string> LinesOfLastConnection(const sim::VirtualServer& 
 
 // The lines that build the session the tests replay, and what the server sees of them.
 inline const std::vector<std::string>& SessionLines() {
-    static const std::vector<std::string> lines = {
-        "login client_login_name=serveradmin client_login_password=secret", "use sid=1",
-        "clientupdate client_nickname=Night\\sWatch", "servernotifyregister event=server",
-        "servernotifyregister event=channel id=0"};
+    static const std::vector<std::string> lines = {"login client_login_name=serveradmin client_login_password=secret",
+                                                   "use sid=1", "clientupdate client_nickname=Night\\sWatch",
+                                                   "servernotifyregister event=server",
+                                                   "servernotifyregister event=channel id=0"};
     return lines;
+}
+
+// Builds the session that SessionLines lists, through command methods and raw lines.
+inline void BuildSession(TQuorinTS3& client) {
+    client.Login("serveradmin", LivePassword);
+    client.Use(std::int64_t{1}, false);
+    client.ClientUpdate("client_nickname", "Night Watch");
+    client.SendCommand("servernotifyregister event=server", true, true);
+    client.SendCommand("servernotifyregister event=channel id=0", true, true);
 }
 
 }  // namespace quorin::testing

@@ -42,7 +42,10 @@ TEST(SessionMemory, RemembersWhatBuildsTheSessionAndReplaysItInOrder) {
           "servernotifyunregister event=server"},
          true,
          {"servernotifyregister event=textprivate"}},
-        {"logout ends the session", {"login a b", "use sid=1", "servernotifyregister event=server", "logout"}, false, {}},
+        {"logout ends the session",
+         {"login a b", "use sid=1", "servernotifyregister event=server", "logout"},
+         false,
+         {}},
         {"other commands are not the session", {"clientlist -uid", "version", "quit"}, false, {}},
     };
     for (const auto& c : cases) {
@@ -51,15 +54,6 @@ TEST(SessionMemory, RemembersWhatBuildsTheSessionAndReplaysItInOrder) {
         for (const std::string& line : c.noted) memory.Note(line, c.selectiveUnregister);
         EXPECT_EQ(memory.ReplayLines(), c.replay);
     }
-}
-
-// Builds the session that SessionLines lists through the command methods and raw lines.
-void BuildSession(TQuorinTS3& client) {
-    client.Login("serveradmin", LivePassword);
-    client.Use(std::int64_t{1}, false);
-    client.ClientUpdate("client_nickname", "Night Watch");
-    client.SendCommand("servernotifyregister event=server", true, true);
-    client.SendCommand("servernotifyregister event=channel id=0", true, true);
 }
 
 TEST(Reconnect, BuildsTheSessionAgainOnANewConnection) {
