@@ -264,7 +264,8 @@ bool TThreadedQuorinTS3::ThreadRun() {
         HandleFailure(TWake::TooLarge, e.what());
         return false;
     } catch (const std::exception& e) {
-        if (!Reader->Stopping()) HandleFailure(TWake::Failed, e.what());
+        // A reader stopped on purpose (a reconnect, the destructor) reports no failure.
+        if (!Reader->Stopping() && !Stopping.Given()) HandleFailure(TWake::Failed, e.what());
         return false;
     }
     return true;

@@ -22,10 +22,9 @@ using Clock = std::chrono::steady_clock;
 class TCallCount {
 public:
     void Add() {
-        {
-            const std::lock_guard lock(mutex_);
-            ++count_;
-        }
+        // Notified under the lock: a waiter that returns may destroy this at once.
+        const std::lock_guard lock(mutex_);
+        ++count_;
         changed_.notify_all();
     }
     bool WaitFor(int count, std::chrono::milliseconds limit) {
@@ -69,21 +68,21 @@ protected:
         client.OnReconnected = [this] { ++reconnects; };
     }
 
-    std::unique_ptr<sim::VirtualServer> server =
-        std::make_unique<sim::VirtualServer>(sim::DemoPopulation(LivePassword), RecordingOptions());
-    TFastClient client{"127.0.0.1", server->Port(), false};
+    // Declared before the client, whose handlers use them until it is destroyed.
     TCallCount disconnects;
     std::mutex reasonMutex;
     std::string lastReason;
     int reconnects = 0;  // main thread only
+    sim::VirtualServer server{sim::DemoPopulation(LivePassword), RecordingOptions()};
+    TFastClient client{"127.0.0.1", server.Port(), false};
 };
 
 TEST_F(StayConnected, AKeepaliveHoldsAnIdleSessionOpen) {
     sim::VirtualServerOptions shortIdle = RecordingOptions();
     shortIdle.idleTimeout = 300ms;
     sim::VirtualServer strict(sim::DemoPopulation(LivePassword), shortIdle);
-    TFastClient idle("127.0.0.1", strict.Port(), false);
     TCallCount dropped;
+    TFastClient idle("127.0.0.1", strict.Port(), false);
     idle.OnDisconnected = [&](const std::string&) { dropped.Add(); };
     idle.KeepAliveInterval = 100;
     idle.Login("serveradmin", LivePassword);
@@ -107,7 +106,7 @@ public:
 };
 
 TEST_F(StayConnected, AKeepaliveNeverAnswersACallersCommand) {
-    TEagerClient client(server->Port());
+    TEagerClient client(server.Port());
     client.KeepAliveInterval = 1;
     client.Login("serveradmin", LivePassword);
     TVersionResponse version;
@@ -127,7 +126,7 @@ TEST_F(StayConnected, AKeepaliveNeverAnswersACallersCommand) {
         }
     }
     client.KeepAliveInterval = 0;
-    const std::size_t keepalives = Count(server->ReceivedLines(), "whoami") - 200;
+    const std::size_t keepalives = Count(server.ReceivedLines(), "whoami") - 200;
     EXPECT_GE(keepalives, 20u) << "too few keepalives went out to collide with commands";
     std::cout << keepalives << " keepalives among 400 commands" << std::endl;
 }
@@ -138,7 +137,7 @@ TEST_F(StayConnected, ABrokenConnectionIsBuiltAgainWithItsSession) {
     client.OnNotify = [&](const std::string& name, const std::string&) { notifications.push_back(name); };
     BuildSession(client);
 
-    server->DropConnections();
+    server.DropConnections();
     ASSERT_TRUE(disconnects.WaitFor(1, 2s));
     const auto refusedAt = Clock::now();
     TVersionResponse version;
@@ -146,8 +145,8 @@ TEST_F(StayConnected, ABrokenConnectionIsBuiltAgainWithItsSession) {
     EXPECT_LT(Clock::now() - refusedAt, 100ms) << "refused at once while disconnected";
 
     ASSERT_TRUE(RunDeliveriesUntil([&] { return reconnects > 0; }, 5s));
-    EXPECT_EQ(LinesOfLastConnection(*server), SessionLines());
-    server->MoveOnItsOwn(3, 12);
+    EXPECT_EQ(LinesOfLastConnection(server), SessionLines());
+    server.MoveOnItsOwn(3, 12);
     EXPECT_TRUE(RunDeliveriesUntil([&] { return !notifications.empty(); }, 2s)) << "no notification after reconnect";
     EXPECT_EQ(notifications, (std::vector<std::string>{"notifyclientmoved"}));
     TWhoAmIResponse whoami;
@@ -163,21 +162,21 @@ TEST_F(StayConnected, ABrokenConnectionIsBuiltAgainWithItsSession) {
 TEST_F(StayConnected, ABanIsWaitedOutBeforeTheNextAttempt) {
     client.AutoReconnect = true;
     client.Login("serveradmin", LivePassword);
-    server->Ban("127.0.0.1", 4s);
-    server->DropConnections();
+    server.Ban("127.0.0.1", 4s);
+    server.DropConnections();
     // The attempt after 1 s is told "retry in 3 seconds"; the next one comes after those, not
     // after the 2 s of the back-off, and succeeds.
     ASSERT_TRUE(RunDeliveriesUntil([&] { return reconnects > 0; }, 8s));
-    EXPECT_EQ(server->Connections(), 3u);
-    EXPECT_EQ(server->Bans(), 1u);
+    EXPECT_EQ(server.Connections(), 3u);
+    EXPECT_EQ(server.Bans(), 1u);
 }
 
 TEST_F(StayConnected, DestructionDuringTheBackOffReturnsAtOnce) {
-    auto doomed = std::make_unique<TFastClient>("127.0.0.1", server->Port(), false);
     TCallCount dropped;
+    auto doomed = std::make_unique<TFastClient>("127.0.0.1", server.Port(), false);
     doomed->OnDisconnected = [&](const std::string&) { dropped.Add(); };
     doomed->AutoReconnect = true;
-    server->DropConnections();
+    server.DropConnections();
     ASSERT_TRUE(dropped.WaitFor(1, 2s));
     const auto start = Clock::now();
     doomed.reset();
