@@ -55,12 +55,4 @@ std::vector<TNotifyRegistration> TSessionMemory::Registrations() const {
     return registrations_;
 }
 
-void TSessionMemory::Forget() {
-    const std::lock_guard lock(mutex_);
-    login_.clear();
-    use_.clear();
-    nickname_.clear();
-    registrations_.clear();
-}
-
 }  // namespace quorin

@@ -29,7 +29,6 @@ public:
     // The lines that build the session again, in order: login, use, nickname, registrations.
     std::vector<std::string> ReplayLines() const;
     std::vector<TNotifyRegistration> Registrations() const;
-    void Forget();
 
 private:
     mutable std::mutex mutex_;  // guards every field below
