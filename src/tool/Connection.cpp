@@ -43,6 +43,9 @@ TConnection Connect(const TIniSection& settings) {
     auto stream = std::make_unique<quorin::TSshStream>(host, port, settings.ReadString("User", "serveradmin"),
                                                        settings.ReadString("Pass", ""), check);
     return {std::make_unique<quorin::TThreadedQuorinTS3>(std::move(stream), false), false};
+#elif defined(_WIN32)
+    throw TSettingsError(
+        "Protocol ssh: the Windows build of tandrel has no SSH (no libssh for Windows yet); use Protocol=raw");
 #else
     throw TSettingsError("Protocol ssh: this tandrel was built without SSH (libssh)");
 #endif

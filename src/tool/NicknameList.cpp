@@ -1,8 +1,5 @@
 #include "NicknameList.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -10,28 +7,13 @@
 
 #include "TextFile.h"
 #include "ToolErrors.h"
+#include "ToolPlatform.h"
 
 namespace tandrel {
-namespace {
-
-std::string ToUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-}  // namespace
-
-std::string FoldCase(std::string_view utf8) {
-    icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    return ToUtf8(text.foldCase(U_FOLD_CASE_DEFAULT));
-}
-
 std::string DecodeTextFile(const std::string& bytes) {
     if (auto text = DecodeByByteOrderMark(bytes)) return *std::move(text);
     // No mark: the system's own encoding.
-    return ToUtf8(icu::UnicodeString(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr));
+    return SystemEncodingToUtf8(bytes);
 }
 
 std::vector<std::string> SplitTextLines(const std::string& text) {

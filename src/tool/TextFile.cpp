@@ -1,7 +1,5 @@
 #include "TextFile.h"
 
-#include <unicode/unistr.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <iterator>
 
 #include "ToolErrors.h"
+#include "ToolPlatform.h"
 
 namespace tandrel {
 namespace {
@@ -25,14 +24,18 @@ bool StartsWith(const std::string& bytes, std::string_view prefix) {
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
     errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno == ENOENT) return std::nullopt;
-        CannotOpen(path, errno != 0 ? errno : EIO);
-    }
-    // Opening a directory succeeds; reading it fails like an empty file would.
+    // From UTF-8, so that a name with non-ASCII letters opens on Windows too.
+    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+    std::ifstream file(name, std::ios::binary);
+    const int openError = errno;
+    // Opening a directory succeeds on Linux (reading it fails like an empty file would) and is
+    // refused on Windows (access denied): either way the reason given is that it is a directory.
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) CannotOpen(path, EISDIR);
+    if (std::filesystem::is_directory(name, ignored)) CannotOpen(path, EISDIR);
+    if (!file) {
+        if (openError == ENOENT) return std::nullopt;
+        CannotOpen(path, openError != 0 ? openError : EIO);
+    }
     std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad()) CannotOpen(path, EIO);
     return bytes;
@@ -40,17 +43,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 
 std::optional<std::string> DecodeByByteOrderMark(const std::string& bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) return bytes.substr(3);
-    const char* codepage = nullptr;
-    if (StartsWith(bytes, "\xFF\xFE"))
-        codepage = "UTF-16LE";
-    else if (StartsWith(bytes, "\xFE\xFF"))
-        codepage = "UTF-16BE";
-    else
-        return std::nullopt;
-    const icu::UnicodeString text(bytes.data() + 2, static_cast<int32_t>(bytes.size() - 2), codepage);
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return utf8;
+    const bool little = StartsWith(bytes, "\xFF\xFE");
+    if (!little && !StartsWith(bytes, "\xFE\xFF")) return std::nullopt;
+    return Utf16ToUtf8(std::string_view(bytes).substr(2), !little);
 }
 
 }  // namespace tandrel

@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "Dialogue.h"
 #include "ToolErrors.h"
+#include "ToolPlatform.h"
 
 namespace {
 
@@ -26,9 +27,10 @@ tandrel::TRunOptions RunOptions(const tandrel::TCommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tandrel::UseUtf8Console();
     tandrel::TCommandLine commandLine;
     try {
-        commandLine = tandrel::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+        commandLine = tandrel::ParseCommandLine(tandrel::CommandLineArguments(argc, argv));
     } catch (const tandrel::TUsageError& e) {
         std::cerr << "tandrel: " << e.what() << "\n\n" << tandrel::UsageText() << std::flush;
         return kUsageError;

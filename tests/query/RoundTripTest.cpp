@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <fstream>
 #include <sstream>
@@ -152,8 +154,13 @@ TEST(Connect, NamesHostPortAndReasonWhenItFails) {
         TQuorinTS3 client("127.0.0.1", freePort, false);
         FAIL();
     } catch (const TConnectError& e) {
+#ifdef _WIN32
+        const std::string reason = "Connection refused (10061)";  // Winsock's text and number
+#else
+        const std::string reason = "Connection refused";
+#endif
         EXPECT_EQ(std::string(e.what()),
-                  "Verbindung zu 127.0.0.1:" + std::to_string(freePort) + " nicht möglich: Connection refused");
+                  "Verbindung zu 127.0.0.1:" + std::to_string(freePort) + " nicht möglich: " + reason);
     }
     try {
         TQuorinTS3 client("bad..name", 10011, false);  // refused by the resolver without a query
@@ -192,9 +199,11 @@ TEST(TrafficLogFile, RecordsBothDirectionsWithSecretsMaskedForTheOwnerOnly) {
                   "\n\rerror id=0 msg=ok\n\r"
                   "clientsetserverquerylogin client_login_name=bot\n\r"
                   "client_login_password=***\n\rerror id=0 msg=ok\n\r");
+#ifndef _WIN32  // Windows: PlatformWindowsTest
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+#endif
 }
 
 }  // namespace

@@ -9,12 +9,48 @@
 namespace tandrel {
 namespace {
 
+// One table for both platforms: ICU's full case folding on Linux, CompareStringEx (user's locale,
+// linguistic case folding) on Windows. Where they part, each column says what its platform does.
 TEST(NicknameList, MatchesWithoutRegardToLetterCaseInEveryScript) {
-    const TNicknameList list({"Jürgen", "σοφία", "ЖАННА", "Red Fox", "trailing ", "", "İpek"});
-    for (const char* nickname : {"JÜRGEN", "jürgen", "ΣΟΦΊΑ", "Σοφία", "жанна", "RED FOX", "trailing "})
-        EXPECT_TRUE(list.Contains(nickname)) << nickname;
-    for (const char* nickname : {"Jurgen", "trailing", "Red  Fox", "RedFox", "Anna"})
-        EXPECT_FALSE(list.Contains(nickname)) << nickname;
+    struct TCase {
+        const char* listed;
+        const char* asked;
+        bool linux;
+        bool windows;
+    };
+    const std::vector<TCase> cases = {
+        {"Jürgen", "JÜRGEN", true, true},
+        {"Jürgen", "jürgen", true, true},
+        {"σοφία", "ΣΟΦΊΑ", true, true},
+        {"σοφία", "Σοφία", true, true},
+        {"ЖАННА", "жанна", true, true},
+        {"Red Fox", "RED FOX", true, true},
+        {"trailing ", "trailing ", true, true},
+        {"İpek", "İPEK", true, true},
+        {"Jürgen", "Jurgen", false, false},
+        {"trailing ", "trailing", false, false},
+        {"Red Fox", "Red  Fox", false, false},
+        {"Red Fox", "RedFox", false, false},
+        {"Jürgen", "Anna", false, false},
+        // Full case folding turns ß into ss; Windows weighs ß as ss as well.
+        {"straße", "STRASSE", true, true},
+        // The ligature ﬁ folds to fi.
+        {"ﬁsh", "FISH", true, true},
+        // Case folding leaves composed and decomposed é apart; Windows compares them as equal.
+        {"Café", "CAFE\u0301", false, true},
+        // A soft hyphen is a letter to case folding and ignored by Windows.
+        {"Red\u00ADFox", "REDFOX", false, true},
+        // Dotted capital İ folds to i with a combining dot, not to plain i; Windows keeps the dot too.
+        {"İpek", "ipek", false, false},
+    };
+    for (const TCase& c : cases) {
+        const TNicknameList list({c.listed});
+#ifdef _WIN32
+        EXPECT_EQ(list.Contains(c.asked), c.windows) << c.listed << " / " << c.asked;
+#else
+        EXPECT_EQ(list.Contains(c.asked), c.linux) << c.listed << " / " << c.asked;
+#endif
+    }
 }
 
 TEST(NicknameList, ReadsEachEncodingByItsByteOrderMark) {

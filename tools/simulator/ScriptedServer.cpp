@@ -1,7 +1,5 @@
 #include "ScriptedServer.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
@@ -113,7 +111,7 @@ void ScriptedServer::Run() {
             auto left = std::chrono::ceil<std::chrono::milliseconds>(*pauseUntil_ - Clock::now()).count();
             timeout = static_cast<int>(std::clamp<long long>(left, 0, kMaxPollMillis));
         }
-        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        if (Poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
         if (stop_) break;
 
         if (fds[0].revents != 0) wake_.Drain();

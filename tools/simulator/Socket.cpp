@@ -1,12 +1,15 @@
 #include "Socket.h"
 
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +20,50 @@
 namespace quorin::sim {
 namespace {
 
+#ifdef _WIN32
+using socklen_t = int;
+using ssize_t = int;
+constexpr int SendFlags = 0;
+constexpr int ReceiveFlags = 0;
+constexpr int SocketFlags = 0;
+constexpr int ShutWrite = SD_SEND;
+
+// Winsock is started once for the process, before the first socket.
+SOCKET Socket(int family, int type, int protocol) {
+    static const int started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data);
+    }();
+    if (started != 0) throw std::system_error(started, std::system_category(), "WSAStartup");
+    return ::socket(family, type, protocol);
+}
+int LastError() { return WSAGetLastError(); }
+bool WouldBlock(int error) { return error == WSAEWOULDBLOCK; }
+bool Interrupted(int error) { return error == WSAEINTR; }
+void CloseSocket(int fd) { ::closesocket(static_cast<SOCKET>(fd)); }
+int ToFd(SOCKET socket) { return socket == INVALID_SOCKET ? -1 : static_cast<int>(socket); }
+[[noreturn]] void ThrowErrno(const char* what) {
+    throw std::system_error(WSAGetLastError(), std::system_category(), what);
+}
+void SetNonBlocking(int fd) {
+    u_long on = 1;
+    if (::ioctlsocket(static_cast<SOCKET>(fd), FIONBIO, &on) != 0) ThrowErrno("ioctlsocket");
+}
+void SetOption(int fd, int level, int name, int value) {
+    ::setsockopt(static_cast<SOCKET>(fd), level, name, reinterpret_cast<const char*>(&value), sizeof value);
+}
+#else
+constexpr int SendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
+constexpr int ReceiveFlags = MSG_DONTWAIT;
+constexpr int SocketFlags = SOCK_CLOEXEC;
+constexpr int ShutWrite = SHUT_WR;
+
+int Socket(int family, int type, int protocol) { return ::socket(family, type, protocol); }
+int LastError() { return errno; }
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+bool Interrupted(int error) { return error == EINTR; }
+void CloseSocket(int fd) { ::close(fd); }
+int ToFd(int fd) { return fd; }
 [[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 void SetNonBlocking(int fd) {
@@ -25,8 +72,28 @@ void SetNonBlocking(int fd) {
 }
 
 void SetOption(int fd, int level, int name, int value) { ::setsockopt(fd, level, name, &value, sizeof value); }
+#endif
 
 }  // namespace
+
+int Poll(pollfd* fds, std::size_t count, int timeoutMs) {
+#ifdef _WIN32
+    std::vector<WSAPOLLFD> native(count);
+    for (std::size_t i = 0; i < count; ++i) native[i] = {static_cast<SOCKET>(fds[i].fd), fds[i].events, 0};
+    const int ready = ::WSAPoll(native.data(), static_cast<ULONG>(count), timeoutMs);
+    for (std::size_t i = 0; i < count; ++i) fds[i].revents = ready > 0 ? native[i].revents : 0;
+    return ready;
+#else
+    return ::poll(fds, count, timeoutMs);
+#endif
+}
+
+void MakeNonBlocking(int fd) {
+    try {
+        SetNonBlocking(fd);
+    } catch (const std::system_error&) {
+    }
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) Reset(other.Release());
@@ -40,7 +107,7 @@ int UniqueFd::Release() {
 }
 
 void UniqueFd::Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) CloseSocket(fd_);
     fd_ = fd;
 }
 
@@ -62,9 +129,12 @@ UniqueFd ListenTcp(const std::string& address, std::uint16_t port) {
     } else {
         throw std::invalid_argument("not a numeric IPv4 or IPv6 address: " + address);
     }
-    UniqueFd fd(::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(ToFd(Socket(storage.ss_family, SOCK_STREAM | SocketFlags, 0)));
     if (!fd) ThrowErrno("socket");
+#ifndef _WIN32
+    // (On Windows it would let another socket take the port; a closed port is free there at once.)
     SetOption(fd.Get(), SOL_SOCKET, SO_REUSEADDR, 1);
+#endif
     if (storage.ss_family == AF_INET6) SetOption(fd.Get(), IPPROTO_IPV6, IPV6_V6ONLY, 1);
     if (::bind(fd.Get(), reinterpret_cast<sockaddr*>(&storage), length) < 0) ThrowErrno("bind");
     if (::listen(fd.Get(), 64) < 0) ThrowErrno("listen");
@@ -92,8 +162,14 @@ std::uint16_t LocalPort(int fd) {
 UniqueFd AcceptConnection(int listener, PeerAddress* peer) {
     sockaddr_storage storage{};
     socklen_t length = sizeof storage;
+#ifdef _WIN32
+    UniqueFd fd(ToFd(::accept(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&storage), &length)));
+    if (!fd) return fd;
+    SetNonBlocking(fd.Get());
+#else
     UniqueFd fd(::accept4(listener, reinterpret_cast<sockaddr*>(&storage), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd) return fd;
+#endif
     SetOption(fd.Get(), IPPROTO_TCP, TCP_NODELAY, 1);
     if (peer != nullptr) {
         char text[INET6_ADDRSTRLEN] = {};
@@ -114,7 +190,7 @@ UniqueFd AcceptConnection(int listener, PeerAddress* peer) {
 void CloseWithReset(UniqueFd fd) {
     if (!fd) return;
     linger option{1, 0};
-    ::setsockopt(fd.Get(), SOL_SOCKET, SO_LINGER, &option, sizeof option);
+    ::setsockopt(fd.Get(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&option), sizeof option);
     fd.Reset();
 }
 
@@ -134,13 +210,15 @@ void OutputQueue::Append(std::string&& bytes) {
 
 bool OutputQueue::Flush(int fd) {
     while (!Empty()) {
-        ssize_t sent = ::send(fd, buffer_.data() + pos_, buffer_.size() - pos_, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const std::size_t size = std::min<std::size_t>(buffer_.size() - pos_, 1u << 30);
+        ssize_t sent = ::send(fd, buffer_.data() + pos_, static_cast<socklen_t>(size), SendFlags);
         if (sent > 0) {
             pos_ += static_cast<std::size_t>(sent);
             continue;
         }
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        const int error = sent < 0 ? LastError() : 0;
+        if (sent < 0 && Interrupted(error)) continue;
+        if (sent < 0 && WouldBlock(error)) break;
         return false;
     }
     if (Empty()) {
@@ -160,18 +238,52 @@ void OutputQueue::Clear() {
 ReadResult ReadSome(int fd, std::string& into) {
     char chunk[65536];
     for (;;) {
-        ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        ssize_t got = ::recv(fd, chunk, sizeof chunk, ReceiveFlags);
         if (got > 0) {
             into.append(chunk, static_cast<std::size_t>(got));
             return ReadResult::kData;
         }
         if (got == 0) return ReadResult::kClosed;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult::kNothing;
+        const int error = LastError();
+        if (Interrupted(error)) continue;
+        if (WouldBlock(error)) return ReadResult::kNothing;
         return ReadResult::kClosed;
     }
 }
 
+#ifdef _WIN32
+// Windows has no pipe that WSAPoll can wait for: a connected pair of loopback sockets instead.
+WakePipe::WakePipe() {
+    UniqueFd listener = ListenTcp("127.0.0.1", 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(LocalPort(listener.Get()));
+    write_.Reset(ToFd(Socket(AF_INET, SOCK_STREAM, 0)));
+    if (!write_) ThrowErrno("socket");
+    if (::connect(static_cast<SOCKET>(write_.Get()), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        ThrowErrno("connect");
+    // The connect has completed, so the connection waits in the listener's queue.
+    pollfd p{listener.Get(), POLLIN, 0};
+    if (Poll(&p, 1, 5000) != 1) ThrowErrno("WSAPoll");
+    read_ = AcceptConnection(listener.Get());
+    if (!read_) ThrowErrno("accept");
+    SetNonBlocking(write_.Get());
+    SetOption(write_.Get(), IPPROTO_TCP, TCP_NODELAY, 1);
+}
+
+void WakePipe::Wake() {
+    char byte = 1;
+    // A full socket buffer already means a wake-up is pending.
+    ::send(static_cast<SOCKET>(write_.Get()), &byte, 1, 0);
+}
+
+void WakePipe::Drain() {
+    char bytes[256];
+    while (::recv(static_cast<SOCKET>(read_.Get()), bytes, sizeof bytes, 0) > 0) {
+    }
+}
+#else
 WakePipe::WakePipe() {
     int fds[2];
     if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) < 0) ThrowErrno("pipe2");
@@ -190,10 +302,11 @@ void WakePipe::Drain() {
     while (::read(read_.Get(), bytes, sizeof bytes) > 0) {
     }
 }
+#endif
 
 void ClosingSockets::Add(UniqueFd fd) {
     if (!fd) return;
-    ::shutdown(fd.Get(), SHUT_WR);
+    ::shutdown(fd.Get(), ShutWrite);
     sockets_.push_back({std::move(fd), std::chrono::steady_clock::now() + grace_});
 }
 

@@ -6,10 +6,29 @@
 #include <string_view>
 #include <vector>
 
-struct pollfd;
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
-// Thin RAII layer over the POSIX socket calls both servers use.
+// Thin RAII layer over the socket calls both servers use: POSIX sockets, or Winsock 2 on Windows,
+// where a SOCKET is kept in an int (Windows handles fit in 32 bits) so that both look alike.
 namespace quorin::sim {
+
+#ifdef _WIN32
+// poll()'s record with an int descriptor, as on POSIX systems (Winsock's own has a SOCKET).
+struct pollfd {
+    int fd;
+    short events;
+    short revents;
+};
+#endif
+
+// poll() on POSIX systems, WSAPoll on Windows.
+int Poll(pollfd* fds, std::size_t count, int timeoutMs);
+// Makes a socket non-blocking; errors are ignored.
+void MakeNonBlocking(int fd);
 
 class UniqueFd {
 public:

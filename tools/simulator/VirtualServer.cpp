@@ -1,8 +1,5 @@
 #include "VirtualServer.h"
 
-#include <fcntl.h>
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <deque>
@@ -89,7 +86,7 @@ int VirtualServer::MoveOnItsOwn(int clid, int cid, int sid) {
 }
 
 void VirtualServer::Adopt(UniqueFd connection, PeerAddress peer) {
-    ::fcntl(connection.Get(), F_SETFL, ::fcntl(connection.Get(), F_GETFL) | O_NONBLOCK);
+    MakeNonBlocking(connection.Get());
     {
         std::lock_guard lock(mutex_);
         adopted_.emplace_back(std::move(connection), std::move(peer));
@@ -190,7 +187,7 @@ void VirtualServer::Run() {
         std::size_t closingStart = fds.size();
         closing_.AppendPollFds(fds);
         auto timeout = std::chrono::ceil<std::chrono::milliseconds>(nextWake - now).count();
-        if (::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(timeout, 0))) < 0 && errno != EINTR)
+        if (Poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(timeout, 0))) < 0 && errno != EINTR)
             break;
         if (stop_) break;
 

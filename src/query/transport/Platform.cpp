@@ -21,7 +21,7 @@ std::string ExecutableDirectory() {
     return exe.parent_path().string() + "/";
 }
 
-int CreatePrivateFile(const std::string& path) {
+TFileHandle CreatePrivateFile(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) throw TFileError(messages::Fill(messages::FileNotCreated, {path, std::strerror(errno)}));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ftruncate(fd, 0) != 0) {
@@ -32,7 +32,7 @@ int CreatePrivateFile(const std::string& path) {
     return fd;
 }
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+void WriteAll(TFileHandle fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
         if (written < 0) {
@@ -44,7 +44,7 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     }
 }
 
-void CloseFile(int fd) {
+void CloseFile(TFileHandle fd) {
     if (fd >= 0) close(fd);
 }
 

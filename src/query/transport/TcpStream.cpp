@@ -94,8 +94,8 @@ int ConnectOne(const addrinfo& address, Clock::time_point deadline, const std::a
 
 }  // namespace
 
-int ConnectToFirst(const addrinfo* addresses, Clock::time_point deadline, const std::string& where,
-                   const std::atomic<bool>* cancelled) {
+TNativeSocket ConnectToFirst(const addrinfo* addresses, Clock::time_point deadline, const std::string& where,
+                             const std::atomic<bool>* cancelled) {
     int error = EADDRNOTAVAIL;
     for (const addrinfo* a = addresses; a; a = a->ai_next) {
         const int fd = ConnectOne(*a, deadline, cancelled, &error);

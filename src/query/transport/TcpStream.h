@@ -12,16 +12,23 @@ struct addrinfo;
 
 namespace quorin {
 
+// A connected socket: a descriptor on POSIX systems, a Winsock SOCKET on Windows.
+#ifdef _WIN32
+using TNativeSocket = std::uintptr_t;
+#else
+using TNativeSocket = int;
+#endif
+
 // Connects to the first address of the list that takes the connection. The deadline holds for the
 // whole list, not for each address. Returns the connected socket (blocking again); raises
 // TConnectError naming `where` and the reason the last address tried failed.
 // A connect in progress gives up when `cancelled` becomes true.
-int ConnectToFirst(const addrinfo* addresses, std::chrono::steady_clock::time_point deadline, const std::string& where,
-                   const std::atomic<bool>* cancelled = nullptr);
+TNativeSocket ConnectToFirst(const addrinfo* addresses, std::chrono::steady_clock::time_point deadline,
+                             const std::string& where, const std::atomic<bool>* cancelled = nullptr);
 
-// TCP transport over POSIX sockets. A host that starts with "[" is an IPv6 address (the brackets
-// are removed before resolving); any other host is resolved for IPv4 and IPv6 and every address
-// is tried in turn, all within the one connect time-out (a negative one: without limit).
+// TCP transport over POSIX sockets (TcpStream.cpp) or Winsock 2 (TcpStreamWindows.cpp). A host that starts with "[" is
+// an IPv6 address (the brackets are removed before resolving); any other host is resolved for IPv4 and IPv6 and every
+// address is tried in turn, all within the one connect time-out (a negative one: without limit).
 class TTcpStream final : public TByteStream {
 public:
     TTcpStream(std::string host, std::uint16_t port, int connectTimeoutMs = 10000);
@@ -45,7 +52,7 @@ private:
     std::string host_;
     std::uint16_t port_;
     int connectTimeoutMs_;
-    std::atomic<int> socket_{-1};
+    std::atomic<TNativeSocket> socket_{static_cast<TNativeSocket>(-1)};
     std::atomic<bool> connected_{false};
     std::atomic<bool> shutDown_{false};
     std::vector<char> buffer_;

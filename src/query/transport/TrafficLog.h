@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform.h"
+
 namespace quorin {
 
 // The raw traffic log: every byte sent and received, in the order they pass, with nothing added
@@ -20,7 +22,7 @@ public:
 
 private:
     std::mutex mutex_;
-    int fd_;
+    platform::TFileHandle fd_;
 };
 
 }  // namespace quorin

@@ -1,0 +1,223 @@
+// TTcpStream over Winsock 2; TcpStream.cpp is the POSIX one behind the same class.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <memory>
+
+#include "../protocol/Errors.h"
+#include "../protocol/Messages.h"
+#include "Platform.h"
+#include "TcpStream.h"
+
+namespace quorin {
+namespace {
+
+constexpr std::size_t ChunkSize = 64 * 1024;
+constexpr TNativeSocket NoSocket = INVALID_SOCKET;
+
+using Clock = std::chrono::steady_clock;
+
+// Winsock's own text for the error, with its number.
+std::string SystemReason(int error) { return platform::ErrorText(static_cast<unsigned long>(error)); }
+
+// Winsock is started once for the process and stays up until it ends.
+void StartWinsock(const std::string& where) {
+    static const int started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data);
+    }();
+    if (started != 0) throw TConnectError(messages::Fill(messages::ConnectFailed, {where, SystemReason(started)}));
+}
+
+struct AddressListDeleter {
+    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+
+// How long one wait may take before it looks whether the stream was shut down or the connect
+// cancelled: a shutdown from another thread is not sure to wake a waiting select on Windows.
+constexpr auto CancelCheckInterval = std::chrono::milliseconds(50);
+
+// Waits up to `wait` for the socket to become readable (read) or writable/failed (!read):
+// > 0 ready, 0 time ran out, SOCKET_ERROR on failure.
+int WaitFor(SOCKET socket, bool read, std::chrono::milliseconds wait) {
+    fd_set ready, failed;
+    FD_ZERO(&ready);
+    FD_ZERO(&failed);
+    FD_SET(socket, &ready);
+    FD_SET(socket, &failed);
+    const auto ms = std::max<std::chrono::milliseconds::rep>(wait.count(), 0);
+    timeval limit{static_cast<long>(ms / 1000), static_cast<long>(ms % 1000 * 1000)};
+    // A failed non-blocking connect shows in the exception set, not in the write set.
+    return select(0, read ? &ready : nullptr, read ? nullptr : &ready, read ? nullptr : &failed, &limit);
+}
+
+std::chrono::milliseconds Until(Clock::time_point deadline, Clock::time_point now) {
+    if (deadline == Clock::time_point::max()) return CancelCheckInterval;
+    return std::min<std::chrono::milliseconds>(CancelCheckInterval,
+                                               std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+}
+
+// Connects one socket to one address before the deadline; returns the socket or NoSocket with
+// *error set.
+TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, const std::atomic<bool>* cancelled,
+                         int* error) {
+    const SOCKET s = WSASocketW(address.ai_family, address.ai_socktype, address.ai_protocol, nullptr, 0,
+                                WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    if (s == INVALID_SOCKET) {
+        *error = WSAGetLastError();
+        return NoSocket;
+    }
+    const auto fail = [&](int reason) {
+        *error = reason;
+        closesocket(s);
+        return NoSocket;
+    };
+    u_long nonBlocking = 1;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) return fail(WSAGetLastError());
+    if (connect(s, address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0) {
+        const int started = WSAGetLastError();
+        if (started != WSAEWOULDBLOCK && started != WSAEINPROGRESS) return fail(started);
+        int ready = 0;
+        while (ready == 0) {
+            if (cancelled && *cancelled) return fail(WSAECANCELLED);
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) return fail(WSAETIMEDOUT);
+            ready = WaitFor(s, false, Until(deadline, now));
+        }
+        if (ready == SOCKET_ERROR) return fail(WSAGetLastError());
+        int result = 0;
+        int length = sizeof(result);
+        if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&result), &length) != 0)
+            return fail(WSAGetLastError());
+        if (result != 0) return fail(result);
+    }
+    nonBlocking = 0;
+    if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) return fail(WSAGetLastError());
+    const BOOL one = TRUE;
+    if (setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof(one)) != 0)
+        return fail(WSAGetLastError());
+    // A server that stops reading must not block a write for ever.
+    const DWORD sendLimitMs = 30000;
+    if (setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendLimitMs), sizeof(sendLimitMs)) != 0)
+        return fail(WSAGetLastError());
+    return s;
+}
+
+[[noreturn]] void FailConnect(const std::string& where, const std::string& reason) {
+    throw TConnectError(messages::Fill(messages::ConnectFailed, {where, reason}));
+}
+
+}  // namespace
+
+TNativeSocket ConnectToFirst(const addrinfo* addresses, Clock::time_point deadline, const std::string& where,
+                             const std::atomic<bool>* cancelled) {
+    StartWinsock(where);
+    int error = WSAEADDRNOTAVAIL;
+    for (const addrinfo* a = addresses; a; a = a->ai_next) {
+        const TNativeSocket s = ConnectOne(*a, deadline, cancelled, &error);
+        if (s != NoSocket) return s;
+        if (error == WSAECANCELLED) FailConnect(where, messages::ConnectCancelled);
+        if (Clock::now() >= deadline) break;
+    }
+    FailConnect(where, SystemReason(error));
+}
+
+TTcpStream::TTcpStream(std::string host, std::uint16_t port, int connectTimeoutMs)
+    : host_(std::move(host)), port_(port), connectTimeoutMs_(connectTimeoutMs), buffer_(ChunkSize) {}
+
+TTcpStream::~TTcpStream() { Close(); }
+
+void TTcpStream::Connect() {
+    if (socket_ != NoSocket) Close();
+    const std::string service = std::to_string(port_);
+    const std::string where = host_ + ":" + service;
+    if (shutDown_) FailConnect(where, messages::ConnectCancelled);
+    StartWinsock(where);
+    const Clock::time_point deadline =
+        connectTimeoutMs_ < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
+    const bool bracketed = !host_.empty() && host_[0] == '[';
+    std::string name = host_;
+    if (bracketed) {
+        name = name.substr(1);
+        if (!name.empty() && name.back() == ']') name.pop_back();
+    }
+    addrinfo hints{};
+    hints.ai_family = bracketed ? AF_INET6 : AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    // Its result is a Winsock error code (gai_strerror is not thread-safe on Windows).
+    if (const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0)
+        FailConnect(where, SystemReason(rc));
+    std::unique_ptr<addrinfo, AddressListDeleter> addresses(found);
+    socket_ = ConnectToFirst(found, deadline, where, &shutDown_);
+    connected_ = true;
+    begin_ = end_ = 0;
+}
+
+bool TTcpStream::Connected() const { return connected_; }
+
+void TTcpStream::FailConnection(const std::string& reason) {
+    connected_ = false;
+    throw TConnectionError(messages::Fill(messages::ConnectionBroken, {host_ + ":" + std::to_string(port_), reason}));
+}
+
+bool TTcpStream::FillBuffer(int timeoutMs) {
+    const TNativeSocket s = socket_;
+    if (s == NoSocket || !connected_) FailConnection(messages::StreamNotConnected);
+    const Clock::time_point deadline =
+        timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int ready = 0;
+    while (ready == 0) {
+        // Like a POSIX socket after shutdown: the reader sees the end of the stream.
+        if (shutDown_) FailConnection(messages::ClosedByServer);
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return false;
+        ready = WaitFor(s, true, Until(deadline, now));
+    }
+    if (ready == SOCKET_ERROR) FailConnection(SystemReason(WSAGetLastError()));
+    const int got = recv(s, buffer_.data(), static_cast<int>(std::min<std::size_t>(buffer_.size(), INT_MAX)), 0);
+    if (got == 0) FailConnection(messages::ClosedByServer);
+    if (got == SOCKET_ERROR) {
+        const int error = WSAGetLastError();
+        FailConnection(error == WSAESHUTDOWN ? std::string(messages::ClosedByServer) : SystemReason(error));
+    }
+    begin_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    return true;
+}
+
+std::string_view TTcpStream::Read(int timeoutMs) {
+    if (begin_ == end_ && !FillBuffer(timeoutMs)) return {};
+    const std::string_view bytes(buffer_.data() + begin_, end_ - begin_);
+    begin_ = end_;
+    return bytes;
+}
+
+void TTcpStream::Write(std::string_view bytes) {
+    const TNativeSocket s = socket_;
+    if (s == NoSocket || !connected_) FailConnection(messages::StreamNotConnected);
+    while (!bytes.empty()) {
+        const int sent = send(s, bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)), 0);
+        if (sent == SOCKET_ERROR) FailConnection(SystemReason(WSAGetLastError()));
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+}
+
+void TTcpStream::Shutdown() {
+    shutDown_ = true;
+    const TNativeSocket s = socket_;
+    if (s != NoSocket) shutdown(s, SD_BOTH);
+}
+
+void TTcpStream::Close() {
+    connected_ = false;
+    const TNativeSocket s = socket_.exchange(NoSocket);
+    if (s != NoSocket) closesocket(s);
+    shutDown_ = false;
+}
+
+}  // namespace quorin
