@@ -6,6 +6,8 @@
 #   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the threaded, fault and SSH tests under ThreadSanitizer
 #   fuzz     each libFuzzer target of tests/fuzz/ for 15 s, all at once
+#   windows  cross-build with mingw-w64; the core, threaded and tool tests and tandrel.exe end to
+#            end under Wine, against release's native ts3sim (tools/windows.sh)
 #   format   the C++ files changed, against .clang-format (tools/check-format.sh)
 # The time of each stage is printed at the end.
 set -euo pipefail
@@ -49,6 +51,7 @@ stage release release
 stage asan asan
 stage tsan tsan
 stage fuzz ./tools/fuzz.sh 15
+stage windows ./tools/windows.sh build/release/tools/simulator/ts3sim
 stage format ./tools/check-format.sh
 
 echo "== time per stage"

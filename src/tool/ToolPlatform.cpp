@@ -1,6 +1,7 @@
 // The tool's platform layer on Linux: Unicode by ICU.
 #include "ToolPlatform.h"
 
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "NicknameList.h"
