@@ -95,6 +95,7 @@ TEST(KeepAlive, SendsWhoamiOnlyOnceTheIntervalHasPassedAndKeepsTheLastReply) {
     client.KeepAliveInterval = 100;
     TVersionResponse version;
     client.Version(version);  // its reply begins with the greeting
+    const auto lastCommand = std::chrono::steady_clock::now();
     client.Version(version);
     const std::vector<std::string> versionReply = client.ReplyLines;
     client.KeepAlive();
@@ -105,7 +106,7 @@ TEST(KeepAlive, SendsWhoamiOnlyOnceTheIntervalHasPassedAndKeepsTheLastReply) {
     while (server.ReceivedLines().size() < 3 && std::chrono::steady_clock::now() - sent < 2s) client.KeepAlive();
     ASSERT_EQ(server.ReceivedLines().size(), 3u);
     EXPECT_EQ(server.ReceivedLines()[2].line, "whoami");
-    EXPECT_GE(std::chrono::steady_clock::now() - sent, 100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - lastCommand, 100ms);
     EXPECT_EQ(client.ReplyLines, versionReply);
 
     client.KeepAliveInterval = 0;
