@@ -6,7 +6,6 @@
 #include <deque>
 #include <list>
 #include <mutex>
-#include <vector>
 
 namespace quorin {
 
@@ -51,20 +50,24 @@ void QueueToMainThread(std::function<void()> call) { QueueToMainThread(std::move
 
 void QueueToMainThread(std::function<void()> call, const std::shared_ptr<TQueueLane>& lane, std::size_t bound) {
     TQueue& queue = Queue();
-    std::vector<std::function<void()>> dropped;  // destroyed after the lock is given back
     {
         const std::lock_guard lock(queue.mutex);
         if (lane && bound > 0) {
             while (lane->waiting.size() >= bound) {
-                const auto oldest = lane->waiting.front();
+                queue.calls.erase(lane->waiting.front());
                 lane->waiting.pop_front();
-                dropped.push_back(std::move(oldest->call));
-                queue.calls.erase(oldest);
                 ++lane->dropped;
             }
         }
         queue.calls.push_back({std::move(call), queue.nextNumber++, lane});
-        if (lane) lane->waiting.push_back(std::prev(queue.calls.end()));
+        if (lane) {
+            try {
+                lane->waiting.push_back(std::prev(queue.calls.end()));
+            } catch (...) {
+                queue.calls.pop_back();  // a call in the queue is always among its lane's
+                throw;
+            }
+        }
     }
     queue.queued.notify_one();
 }
