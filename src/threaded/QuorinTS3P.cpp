@@ -1,6 +1,8 @@
 #include "QuorinTS3P.h"
 
 #include <random>
+#include <tuple>
+#include <variant>
 
 #include "../query/WaitCursor.h"
 #include "../query/protocol/Messages.h"
@@ -407,17 +409,17 @@ void TThreadedQuorinTS3::Deliver(const std::string& notification) {
     if (!notify && !typed) return;
     const std::string text = DecodeUTF8(notification);
     const std::size_t blank = text.find(' ');
-    std::string eventText = blank == std::string::npos ? std::string() : text.substr(blank + 1);
+    const std::string_view body =
+        blank == std::string::npos ? std::string_view() : std::string_view(text).substr(blank + 1);
     if (typed) {
-        ReadEventRows(eventText, rows);
+        ReadEventRows(body, rows);
     } else {
         rows = std::monostate();
     }
-    std::string eventName;
+    std::string eventName, eventText;
     if (notify) {
         eventName = text.substr(0, blank);
-    } else {
-        eventText.clear();
+        eventText = body;
     }
     QueueToMainThread(
         [target = DeliveryTarget, notify, eventName = std::move(eventName), eventText = std::move(eventText),
