@@ -200,8 +200,11 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
     std::vector<std::string_view> rows = SplitRowViews(text);
     if (rows.empty()) rows.emplace_back();
     records.resize(rows.size());
-    std::vector<TPair> pairs, previous;
-    std::string carried;  // a row with keys carried forward, as one line
+    // Kept from line to line, so that a storm of notifications costs no allocations for them.
+    thread_local std::vector<TPair> pairs, previous;
+    thread_local std::string carried;  // a row with keys carried forward, as one line
+    thread_local TLineIndex index;
+    previous.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ReadPairs(rows[i], pairs);
         std::string_view line = rows[i];
@@ -217,7 +220,8 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
             line = carried;
         }
         E& record = records[i];
-        ReadFields(line, record, table);
+        index.Reset(line);
+        for (const auto& field : table) field.fill(record, index);
         record.properties.reserve(pairs.size());
         for (const TPair& pair : pairs) record.properties.emplace_back(pair.key, UnescapeValue(pair.value));
         std::swap(previous, pairs);
