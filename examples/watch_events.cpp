@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
 
         client.Login(user, password);
         client.Use(std::int64_t{1}, false);
+        quorin::TClientListResponse clients;  // the names of those already there
+        client.ClientList(false, false, false, false, false, false, false, false, false, false, clients);
+        for (std::size_t i = 0; i < clients.clid.size(); ++i) nicknames[clients.clid[i]] = clients.client_nickname[i];
         client.ServerNotifyRegister("server");
         client.ServerNotifyRegister("channel", 0);  // every channel
         client.ServerNotifyRegister("textserver");
