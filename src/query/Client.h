@@ -419,6 +419,20 @@ public:
     virtual void FtRenameFile(std::int64_t cid, std::int64_t tcid, const std::string& oldname,
                               const std::string& newname);
 
+    // Notifications. Each success is noted in Registrations(), for the caller and for Reconnect.
+    // "servernotifyregister event=<event>" (server, textserver, textchannel, textprivate,
+    // tokenused; TeamSpeak 6 also bans).
+    virtual void ServerNotifyRegister(const std::string& event);
+    // "servernotifyregister event=<event> id=<id>"; for "channel" the channel's id, 0 for every
+    // channel.
+    virtual void ServerNotifyRegister(const std::string& event, std::int64_t id);
+    // "servernotifyunregister": drops every registration.
+    virtual void ServerNotifyUnregister();
+    // "servernotifyunregister event=<event>": drops only that event's registrations on TeamSpeak 6;
+    // TeamSpeak 3 ignores the event and drops every registration, and Registrations() follows
+    // the server's dialect.
+    virtual void ServerNotifyUnregister(const std::string& event);
+
     // Custom properties, plugin commands and the remaining commands
     virtual void CustomSearch(const std::string& ident, const std::string& pattern, TCustomSearchResponse& response);
     virtual void CustomInfo(std::int64_t cldbid, TCustomInfoResponse& response);
