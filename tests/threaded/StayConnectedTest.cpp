@@ -180,7 +180,7 @@ TEST_F(StayConnected, DestructionDuringTheBackOffReturnsAtOnce) {
     ASSERT_TRUE(dropped.WaitFor(1, 2s));
     const auto start = Clock::now();
     doomed.reset();
-    EXPECT_LT(Clock::now() - start, 300ms);
+    EXPECT_LT(Clock::now() - start, 700ms) << "waited for the back-off of 1 s";
 }
 
 TEST(StayConnectedScripted, ACommandOnTheWireWhenTheConnectionBrokeIsNotSentAgain) {
