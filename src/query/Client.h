@@ -461,6 +461,9 @@ protected:
     // Waits for the next send slot of the flood pacing; false when the client is being
     // destroyed.
     bool AwaitSendSlot();
+    // For a reply refused for flooding (524) with control enabled: paces from now on, and says
+    // whether the line goes again after `retries` earlier retries.
+    bool FloodRetryDue(const TError& reply, const TFloodControl& control, std::int32_t retries);
     // Waits the time a flood refusal names; false when the client is being destroyed.
     bool AwaitFloodHint(const TError& refusal);
     // Records that a line went out now (for the keepalive).

@@ -135,18 +135,20 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
     for (std::int32_t retries = 0;; ++retries) {
         SendLine(command, waitForReply, appendLineEnd);
         if (!waitForReply || ReplyLines.empty()) return;
-        TError error;
-        ReadErrorFields(ReplyLines.back(), error);
-        if (error.id == 0) {
+        // Every reply passes here: its error line is read for its id alone unless it was refused.
+        const std::string_view errorLine = ReplyLines.back();
+        const std::int64_t id = ReadNumber(errorLine, "id");
+        if (id == 0) {
             Session.Note(command, Dialect() == "ts6");
             return;
         }
-        if (error.id != FloodRefusedErrorId || !FloodControl.enabled) return;
-        Pacer.StartPacing();
-        if (retries >= FloodControl.maxRetries) return;
+        if (id != FloodRefusedErrorId) return;
+        TError refusal;
+        ReadErrorFields(errorLine, refusal);
+        if (!FloodRetryDue(refusal, FloodControl, retries)) return;
         // The server did not run the refused line: it goes again, once the server allows.
         FinishReply();
-        if (!AwaitFloodHint(error)) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
+        if (!AwaitFloodHint(refusal)) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
     }
 }
 

@@ -5,6 +5,12 @@
 // reconnect that builds the session again.
 namespace quorin {
 
+bool TQuorinTS3::FloodRetryDue(const TError& reply, const TFloodControl& control, std::int32_t retries) {
+    if (reply.id != FloodRefusedErrorId || !control.enabled) return false;
+    Pacer.StartPacing();
+    return retries < control.maxRetries;
+}
+
 bool TQuorinTS3::AwaitFloodHint(const TError& refusal) {
     return Stopping.WaitFor(FloodWaitHint(refusal.extra_msg) + FloodMargin);
 }

@@ -368,13 +368,7 @@ void TThreadedQuorinTS3::HandleFailure(TWake wake, const std::string& reason) {
     ReplayArrived.notify_all();
     if (wasOpen) {
         if (const auto handler = OnDisconnected.Get()) handler(reason);
-        if (AutoReconnect) {
-            {
-                const std::lock_guard lock(SupervisorMutex);
-                ReconnectWanted = true;
-            }
-            SupervisorWake.notify_all();
-        }
+        if (AutoReconnect) WantReconnect();
     }
     if (wasAwaiting) {
         WaitElapsed = -1;
@@ -447,13 +441,7 @@ void TThreadedQuorinTS3::Reconnect() {
     try {
         ReconnectLocked();
     } catch (...) {
-        if (AutoReconnect && !Stopping.Given()) {
-            {
-                const std::lock_guard lock(SupervisorMutex);
-                ReconnectWanted = true;
-            }
-            SupervisorWake.notify_all();
-        }
+        if (AutoReconnect && !Stopping.Given()) WantReconnect();
         throw;
     }
 }
@@ -549,11 +537,17 @@ TError TThreadedQuorinTS3::ReplayLine(const std::string& line) {
         ReadErrorFields(DecodeUTF8(std::string(LastLineOf(reply))), error);
         error.command = FirstWord(line);
         NoteBan(error);
-        if (error.id != FloodRefusedErrorId || !control.enabled) return error;
-        Pacer.StartPacing();
-        if (retries >= control.maxRetries) return error;
+        if (!FloodRetryDue(error, control, retries)) return error;
         if (!AwaitFloodHint(error)) throw NotConnected(line);
     }
+}
+
+void TThreadedQuorinTS3::WantReconnect() {
+    {
+        const std::lock_guard lock(SupervisorMutex);
+        ReconnectWanted = true;
+    }
+    SupervisorWake.notify_all();
 }
 
 void TThreadedQuorinTS3::Supervise() {

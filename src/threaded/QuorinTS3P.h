@@ -154,6 +154,8 @@ private:
     void ReconnectLocked();
     // The background reconnects of AutoReconnect.
     void Supervise();
+    // Asks the background reconnect to start.
+    void WantReconnect();
     // Notes the time a ban names, from a reply's error line, for the next reconnect attempt.
     void NoteBan(const TError& error);
 
