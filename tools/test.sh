@@ -9,19 +9,32 @@
 #   windows  cross-build with mingw-w64; the core, threaded and tool tests and tandrel.exe end to
 #            end under Wine, against release's native ts3sim (tools/windows.sh)
 #   format   the C++ files changed, against .clang-format (tools/check-format.sh)
-# The time of each stage is printed at the end.
+# The time of each stage, wall and CPU (user and system), is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 jobs=$(nproc)
 timings=()
 
+# Sets cpu to the CPU seconds (user and system) of the children waited for so far. The shell's
+# own `times`, run in this shell: a subshell would count only its own children.
+cpu=0
+cpu_file=$(mktemp)
+trap 'rm -f "$cpu_file"' EXIT
+children_cpu() {
+    times >"$cpu_file"
+    cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.0f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_file")
+}
+
 stage() {
-    local name=$1 start=$SECONDS
+    local name=$1 start=$SECONDS before
     shift
+    children_cpu
+    before=$cpu
     echo "== $name"
     "$@"
-    timings+=("$(printf '%-8s %4d s' "$name" $((SECONDS - start)))")
+    children_cpu
+    timings+=("$(printf '%-8s %4d s wall %5d s CPU' "$name" $((SECONDS - start)) $((cpu - before)))")
 }
 
 configure_and_build() {

@@ -419,6 +419,20 @@ public:
     virtual void FtRenameFile(std::int64_t cid, std::int64_t tcid, const std::string& oldname,
                               const std::string& newname);
 
+    // Notifications. Each success is noted in Registrations(), for the caller and for Reconnect.
+    // "servernotifyregister event=<event>" (server, textserver, textchannel, textprivate,
+    // tokenused; TeamSpeak 6 also bans).
+    virtual void ServerNotifyRegister(const std::string& event);
+    // "servernotifyregister event=<event> id=<id>"; for "channel" the channel's id, 0 for every
+    // channel.
+    virtual void ServerNotifyRegister(const std::string& event, std::int64_t id);
+    // "servernotifyunregister": drops every registration.
+    virtual void ServerNotifyUnregister();
+    // "servernotifyunregister event=<event>": drops only that event's registrations on TeamSpeak 6;
+    // TeamSpeak 3 ignores the event and drops every registration, and Registrations() follows
+    // the server's dialect.
+    virtual void ServerNotifyUnregister(const std::string& event);
+
     // Custom properties, plugin commands and the remaining commands
     virtual void CustomSearch(const std::string& ident, const std::string& pattern, TCustomSearchResponse& response);
     virtual void CustomInfo(std::int64_t cldbid, TCustomInfoResponse& response);
@@ -447,6 +461,9 @@ protected:
     // Waits for the next send slot of the flood pacing; false when the client is being
     // destroyed.
     bool AwaitSendSlot();
+    // For a reply refused for flooding (524) with control enabled: paces from now on, and says
+    // whether the line goes again after `retries` earlier retries.
+    bool FloodRetryDue(const TError& reply, const TFloodControl& control, std::int32_t retries);
     // Waits the time a flood refusal names; false when the client is being destroyed.
     bool AwaitFloodHint(const TError& refusal);
     // Records that a line went out now (for the keepalive).

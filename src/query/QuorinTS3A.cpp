@@ -135,81 +135,21 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
     for (std::int32_t retries = 0;; ++retries) {
         SendLine(command, waitForReply, appendLineEnd);
         if (!waitForReply || ReplyLines.empty()) return;
-        TError error;
-        ReadErrorFields(ReplyLines.back(), error);
-        if (error.id == 0) {
+        // Every reply passes here: its error line is read for its id alone unless it was refused.
+        const std::string_view errorLine = ReplyLines.back();
+        const std::int64_t id = ReadNumber(errorLine, "id");
+        if (id == 0) {
             Session.Note(command, Dialect() == "ts6");
             return;
         }
-        if (error.id != FloodRefusedErrorId || !FloodControl.enabled) return;
-        Pacer.StartPacing();
-        if (retries >= FloodControl.maxRetries) return;
+        if (id != FloodRefusedErrorId) return;
+        TError refusal;
+        ReadErrorFields(errorLine, refusal);
+        if (!FloodRetryDue(refusal, FloodControl, retries)) return;
         // The server did not run the refused line: it goes again, once the server allows.
         FinishReply();
-        if (!AwaitFloodHint(error)) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
+        if (!AwaitFloodHint(refusal)) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
     }
-}
-
-bool TQuorinTS3::AwaitFloodHint(const TError& refusal) {
-    return Stopping.WaitFor(FloodWaitHint(refusal.extra_msg) + FloodMargin);
-}
-
-bool TQuorinTS3::AwaitSendSlot() {
-    const Clock::time_point slot = Pacer.Reserve();
-    const Clock::time_point now = Clock::now();
-    return slot <= now ? !Stopping.Given() : Stopping.WaitFor(slot - now);
-}
-
-bool TQuorinTS3::KeepAliveDue() const {
-    const std::int32_t interval = KeepAliveInterval;
-    if (interval <= 0) return false;
-    const Clock::time_point last{Clock::duration(LastSent.load())};
-    return Clock::now() - last >= std::chrono::milliseconds(interval);
-}
-
-void TQuorinTS3::KeepAlive() {
-    if (KeepAliveDue()) SendCommand("whoami", false, true);
-}
-
-std::vector<TNotifyRegistration> TQuorinTS3::Registrations() const { return Session.Registrations(); }
-
-void TQuorinTS3::ForgetConnection() {
-    Framer.ClearPartial();
-    while (Framer.HasItem()) Framer.TakeItem();
-    OwedReplies = 0;
-    GreetingLines = 0;
-    FreshConnection = true;
-}
-
-void TQuorinTS3::Reconnect() {
-    Connection->Close();
-    {
-        const std::lock_guard busy(Busy);
-        ForgetConnection();
-        UnusableReason.clear();
-    }
-    Connection->Connect();
-    try {
-        ReplaySession();
-    } catch (...) {
-        Connection->Close();
-        throw;
-    }
-}
-
-void TQuorinTS3::ReplaySession() {
-    for (const std::string& line : Session.ReplayLines()) {
-        const TError error = ReplayLine(line);
-        if (error.id != 0) throw TTS3Error(error);
-    }
-}
-
-TError TQuorinTS3::ReplayLine(const std::string& line) {
-    SendCommand(line, true, true);
-    const TReplyScope reply(*this);
-    TError error;
-    ReadErrorLine(error);
-    return error;
 }
 
 void TQuorinTS3::SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) {

@@ -1,11 +1,14 @@
 #include "QuorinTS3P.h"
 
 #include <random>
+#include <tuple>
+#include <variant>
 
 #include "../query/WaitCursor.h"
 #include "../query/protocol/Messages.h"
 #include "../query/protocol/ServerHints.h"
 #include "../query/transport/TcpStream.h"
+#include "EventParsing.h"
 
 namespace quorin {
 namespace {
@@ -53,6 +56,34 @@ std::chrono::milliseconds ReconnectDelay(int attempt, std::minstd_rand& random) 
     return std::min<std::chrono::milliseconds>(base + std::chrono::milliseconds(jitter(random)), LongestReconnectDelay);
 }
 
+using TClient = TThreadedQuorinTS3;
+constexpr auto EventHandlers =
+    std::make_tuple(&TClient::OnClientEnterView, &TClient::OnClientLeftView, &TClient::OnClientMoved,
+                    &TClient::OnTextMessage, &TClient::OnServerEdited, &TClient::OnChannelEdited,
+                    &TClient::OnChannelCreated, &TClient::OnChannelDeleted, &TClient::OnChannelMoved,
+                    &TClient::OnChannelDescriptionChanged, &TClient::OnChannelPasswordChanged, &TClient::OnTokenUsed);
+
+template <class Event>
+TEventHandler<Event>& HandlerOf(TClient& client) {
+    return client.*std::get<TEventHandler<Event> TClient::*>(EventHandlers);
+}
+
+template <class Event>
+bool HasHandlerFor(TClient& client, const std::vector<Event>&) {
+    return static_cast<bool>(HandlerOf<Event>(client));
+}
+bool HasHandlerFor(TClient&, const std::monostate&) { return false; }
+
+// Each record to its handler as it is set now; stops when a handler destroyed the client.
+template <class Event>
+void DeliverRecords(TClient* const& client, const std::vector<Event>& records) {
+    for (const Event& record : records) {
+        if (!client) return;
+        if (const auto handler = HandlerOf<Event>(*client).Get()) handler(record);
+    }
+}
+void DeliverRecords(TClient* const&, const std::monostate&) {}
+
 }  // namespace
 
 TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log)
@@ -64,7 +95,8 @@ TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, 
 TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs)
     : TQuorinTS3(std::move(connection), log),
       PollInterval(pollIntervalMs),
-      DeliveryTarget(std::make_shared<TDeliveryTarget>()) {
+      DeliveryTarget(std::make_shared<TDeliveryTarget>()),
+      NotifyLane(NewQueueLane()) {
     DeliveryTarget->client = this;
     NotifyFramer.OnLine = [this](std::string_view line) { TakeLine(line); };
     SetReadTimeout(DefaultReplyTimeoutMs);
@@ -336,13 +368,7 @@ void TThreadedQuorinTS3::HandleFailure(TWake wake, const std::string& reason) {
     ReplayArrived.notify_all();
     if (wasOpen) {
         if (const auto handler = OnDisconnected.Get()) handler(reason);
-        if (AutoReconnect) {
-            {
-                const std::lock_guard lock(SupervisorMutex);
-                ReconnectWanted = true;
-            }
-            SupervisorWake.notify_all();
-        }
+        if (AutoReconnect) WantReconnect();
     }
     if (wasAwaiting) {
         WaitElapsed = -1;
@@ -366,18 +392,43 @@ void TThreadedQuorinTS3::KeepAliveIfDue() {
     NoteSent();
 }
 
+// Parsed here on the reader, and only for a handler set now: the main thread (often a user
+// interface) is left only the calls, and a line nobody listens to costs a lookup of its name.
 void TThreadedQuorinTS3::Deliver(const std::string& notification) {
-    if (!OnNotify) return;
+    // The names of the events with records are ASCII: looked up before the line is decoded.
+    const std::string_view name = std::string_view(notification).substr(0, notification.find(' '));
+    TEventRows rows = EventRowsFor(name);
+    const bool typed = std::visit([this](const auto& records) { return HasHandlerFor(*this, records); }, rows);
+    const bool notify = static_cast<bool>(OnNotify);
+    if (!notify && !typed) return;
     const std::string text = DecodeUTF8(notification);
     const std::size_t blank = text.find(' ');
-    std::string name = text.substr(0, blank);
-    std::string eventText = blank == std::string::npos ? std::string() : text.substr(blank + 1);
-    QueueToMainThread([target = DeliveryTarget, name = std::move(name), eventText = std::move(eventText)] {
-        const std::lock_guard lock(target->mutex);
-        if (!target->client) return;
-        if (const auto handler = target->client->OnNotify.Get()) handler(name, eventText);
-    });
+    const std::string_view body =
+        blank == std::string::npos ? std::string_view() : std::string_view(text).substr(blank + 1);
+    if (typed) {
+        ReadEventRows(body, rows);
+    } else {
+        rows = std::monostate();
+    }
+    std::string eventName, eventText;
+    if (notify) {
+        eventName = text.substr(0, blank);
+        eventText = body;
+    }
+    QueueToMainThread(
+        [target = DeliveryTarget, notify, eventName = std::move(eventName), eventText = std::move(eventText),
+         rows = std::move(rows)] {
+            const std::lock_guard lock(target->mutex);
+            if (!target->client) return;
+            if (notify) {
+                if (const auto handler = target->client->OnNotify.Get()) handler(eventName, eventText);
+            }
+            std::visit([&](const auto& records) { DeliverRecords(target->client, records); }, rows);
+        },
+        NotifyLane, MaxQueuedNotifications);
 }
+
+std::uint64_t TThreadedQuorinTS3::DroppedNotifications() const { return DroppedFromLane(*NotifyLane); }
 
 void TThreadedQuorinTS3::NoteBan(const TError& error) {
     if (!IsBan(error.id)) return;
@@ -390,13 +441,7 @@ void TThreadedQuorinTS3::Reconnect() {
     try {
         ReconnectLocked();
     } catch (...) {
-        if (AutoReconnect && !Stopping.Given()) {
-            {
-                const std::lock_guard lock(SupervisorMutex);
-                ReconnectWanted = true;
-            }
-            SupervisorWake.notify_all();
-        }
+        if (AutoReconnect && !Stopping.Given()) WantReconnect();
         throw;
     }
 }
@@ -492,11 +537,17 @@ TError TThreadedQuorinTS3::ReplayLine(const std::string& line) {
         ReadErrorFields(DecodeUTF8(std::string(LastLineOf(reply))), error);
         error.command = FirstWord(line);
         NoteBan(error);
-        if (error.id != FloodRefusedErrorId || !control.enabled) return error;
-        Pacer.StartPacing();
-        if (retries >= control.maxRetries) return error;
+        if (!FloodRetryDue(error, control, retries)) return error;
         if (!AwaitFloodHint(error)) throw NotConnected(line);
     }
+}
+
+void TThreadedQuorinTS3::WantReconnect() {
+    {
+        const std::lock_guard lock(SupervisorMutex);
+        ReconnectWanted = true;
+    }
+    SupervisorWake.notify_all();
 }
 
 void TThreadedQuorinTS3::Supervise() {

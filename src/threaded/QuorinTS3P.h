@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../query/QuorinTS3A.h"
+#include "Events.h"
 #include "LoopingThread.h"
 #include "MainThreadQueue.h"
 #include "Semaphore.h"
@@ -50,6 +51,10 @@ private:
     Handler handler_;
 };
 
+// A handler for one of the typed events of <quorin/Events.h>.
+template <class Event>
+using TEventHandler = TLockedHandler<std::function<void(const Event&)>>;
+
 // A query client that reads the connection on a thread of its own for its whole life. It hands
 // each reply to the waiting caller, measures time-outs by counting silent polls, and takes
 // notification lines ("notify...") out of the stream and delivers them to OnNotify on the main
@@ -64,6 +69,28 @@ public:
 
     // Called with each notification on the main thread; unset after construction.
     TLockedHandler<TTS3NotifyEvent> OnNotify;
+    // Called on the main thread with the records of the notifications named after them, once per
+    // row, in arrival order and after OnNotify for the same line; unset after construction. As
+    // with OnNotify, a notification that arrives while its handler is unset is not delivered to
+    // it. A handler may send commands on this client.
+    TEventHandler<TClientEnterViewEvent> OnClientEnterView;
+    TEventHandler<TClientLeftViewEvent> OnClientLeftView;
+    TEventHandler<TClientMovedEvent> OnClientMoved;
+    TEventHandler<TTextMessageEvent> OnTextMessage;
+    TEventHandler<TServerEditedEvent> OnServerEdited;
+    TEventHandler<TChannelEditedEvent> OnChannelEdited;
+    TEventHandler<TChannelCreatedEvent> OnChannelCreated;
+    TEventHandler<TChannelDeletedEvent> OnChannelDeleted;
+    TEventHandler<TChannelMovedEvent> OnChannelMoved;
+    TEventHandler<TChannelDescriptionChangedEvent> OnChannelDescriptionChanged;
+    TEventHandler<TChannelPasswordChangedEvent> OnChannelPasswordChanged;
+    TEventHandler<TTokenUsedEvent> OnTokenUsed;
+    // The most notification lines of this client that wait for CheckSynchronize; when a further
+    // one arrives the oldest waiting is dropped (see DroppedNotifications), so that a main thread
+    // that stops calling CheckSynchronize cannot exhaust memory. 0: no bound.
+    std::atomic<std::size_t> MaxQueuedNotifications{0};
+    // The notification lines dropped so far because MaxQueuedNotifications was reached.
+    std::uint64_t DroppedNotifications() const;
     // Called with the reason on the reader thread when an open connection fails, once per
     // connection.
     TLockedHandler<std::function<void(const std::string& reason)>> OnDisconnected;
@@ -127,6 +154,8 @@ private:
     void ReconnectLocked();
     // The background reconnects of AutoReconnect.
     void Supervise();
+    // Asks the background reconnect to start.
+    void WantReconnect();
     // Notes the time a ban names, from a reply's error line, for the next reconnect attempt.
     void NoteBan(const TError& error);
 
@@ -167,6 +196,8 @@ private:
         TThreadedQuorinTS3* client;
     };
     std::shared_ptr<TDeliveryTarget> DeliveryTarget;
+    // This client's notifications waiting in the main-thread queue, for their bound.
+    std::shared_ptr<TQueueLane> NotifyLane;
 
     // One reconnect at a time, by the caller or in the background.
     std::mutex ReconnectMutex;

@@ -95,19 +95,18 @@ TEST(KeepAlive, SendsWhoamiOnlyOnceTheIntervalHasPassedAndKeepsTheLastReply) {
     client.KeepAliveInterval = 100;
     TVersionResponse version;
     client.Version(version);  // its reply begins with the greeting
-    // Before the last send, which the interval counts from: a time taken after it (say after the
-    // wait below, on a loaded machine) could lie closer than the interval to the keepalive.
-    const auto sent = std::chrono::steady_clock::now();
+    const auto lastCommand = std::chrono::steady_clock::now();
     client.Version(version);
     const std::vector<std::string> versionReply = client.ReplyLines;
     client.KeepAlive();
     ASSERT_TRUE(server.WaitForReceivedLines(2, 1s));
     EXPECT_EQ(server.ReceivedLines().size(), 2u) << "the interval has not passed";
 
+    const auto sent = std::chrono::steady_clock::now();
     while (server.ReceivedLines().size() < 3 && std::chrono::steady_clock::now() - sent < 2s) client.KeepAlive();
     ASSERT_EQ(server.ReceivedLines().size(), 3u);
     EXPECT_EQ(server.ReceivedLines()[2].line, "whoami");
-    EXPECT_GE(std::chrono::steady_clock::now() - sent, 100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - lastCommand, 100ms);
     EXPECT_EQ(client.ReplyLines, versionReply);
 
     client.KeepAliveInterval = 0;

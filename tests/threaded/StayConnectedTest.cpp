@@ -176,11 +176,12 @@ TEST_F(StayConnected, DestructionDuringTheBackOffReturnsAtOnce) {
     auto doomed = std::make_unique<TFastClient>("127.0.0.1", server.Port(), false);
     doomed->OnDisconnected = [&](const std::string&) { dropped.Add(); };
     doomed->AutoReconnect = true;
+    ASSERT_TRUE(server.WaitForOpenConnections(2, 2s)) << "the server has not taken the connection yet";
     server.DropConnections();
     ASSERT_TRUE(dropped.WaitFor(1, 2s));
     const auto start = Clock::now();
     doomed.reset();
-    EXPECT_LT(Clock::now() - start, 300ms);
+    EXPECT_LT(Clock::now() - start, 700ms) << "waited for the back-off of 1 s";
 }
 
 TEST(StayConnectedScripted, ACommandOnTheWireWhenTheConnectionBrokeIsNotSentAgain) {

@@ -28,6 +28,7 @@ struct VirtualServer::Connection {
     OutputQueue output;
     bool closing = false;  // close once the output is written
     bool broken = false;   // drop at once
+    bool lost = false;     // timed out or dropped: its query client's connection was lost
     Clock::time_point lastLine = Clock::now();
     std::deque<Clock::time_point> recentCommands;
     Clock::time_point throttledUntil;  // after a 524: until the window admits a command again
@@ -35,7 +36,7 @@ struct VirtualServer::Connection {
 
 VirtualServer::VirtualServer(Population population, VirtualServerOptions options)
     : options_(std::move(options)),
-      engine_(std::move(population)),
+      engine_(std::move(population), options_.dialect),
       listener_(options_.listen ? ListenTcp(options_.bindAddress, options_.port) : UniqueFd()) {
     if (listener_) port_ = LocalPort(listener_.Get());
     thread_ = std::thread([this] { Run(); });
@@ -205,7 +206,7 @@ void VirtualServer::Run() {
             Deliver(connections, pending);
             for (auto& [fd, peer] : adopted) Open(connections, std::move(fd), peer);
             if (drops > dropsDone) {
-                for (auto& [id, connection] : connections) connection.broken = true;
+                for (auto& [id, connection] : connections) connection.broken = connection.lost = true;
             }
         }
         for (std::size_t i = 0; i < polled.size(); ++i) {
@@ -218,7 +219,7 @@ void VirtualServer::Run() {
         for (auto it = connections.begin(); it != connections.end();) {
             Connection& connection = it->second;
             if (options_.idleTimeout.count() > 0 && now - connection.lastLine >= options_.idleTimeout)
-                connection.closing = true;
+                connection.closing = connection.lost = true;
             if (!connection.broken && !connection.output.Flush(connection.fd.Get())) connection.broken = true;
             bool done = connection.broken || (connection.closing && connection.output.Empty());
             if (!done) {
@@ -230,11 +231,14 @@ void VirtualServer::Run() {
             } else {
                 closing_.Add(std::move(connection.fd));
             }
+            std::vector<Delivery> left;
             {
                 std::lock_guard lock(mutex_);
-                engine_.Disconnect(it->first);
+                left =
+                    engine_.Disconnect(it->first, connection.lost ? LeaveReason::kConnectionLost : LeaveReason::kLeft);
                 --open_;
             }
+            Deliver(connections, left);
             ++ended;
             it = connections.erase(it);
         }
@@ -320,6 +324,10 @@ void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, 
     Deliver(connections, result.notifications);
     connection.output.Append(std::move(result.reply));
     if (result.closeAfterReply) connection.closing = true;
+    for (ConnectionId kicked : result.close) {
+        auto target = connections.find(kicked);
+        if (target != connections.end()) target->second.closing = true;
+    }
     Record(result.moves);
 }
 
