@@ -1,8 +1,5 @@
 #include "Connection.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "ToolErrors.h"
 #ifdef QUORIN_WITH_SSH
 #include "../query/transport/SshStream.h"
@@ -18,11 +15,6 @@ std::uint16_t PortSetting(const TIniSection& settings, std::int64_t fallback) {
     const std::int64_t port = settings.ReadInteger("Port", fallback);
     if (port < 1 || port > 65535) throw TSettingsError("Port " + std::to_string(port) + " is not a valid TCP port");
     return static_cast<std::uint16_t>(port);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
 }
 
 }  // namespace

@@ -20,11 +20,6 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 std::optional<std::int32_t> WholeNumber(std::string_view digits) {
     if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
     std::int32_t value = 0;
@@ -34,6 +29,11 @@ std::optional<std::int32_t> WholeNumber(std::string_view digits) {
 }
 
 }  // namespace
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
 
 TIniSection TIniSection::Load(const std::string& path, const std::string& section, TMissingFile missing) {
     const std::optional<std::string> bytes = ReadFileBytes(path);

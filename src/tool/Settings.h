@@ -8,6 +8,9 @@
 
 namespace tandrel {
 
+// ASCII letters in lower case, as setting names and their fixed values are compared.
+std::string Lower(std::string text);
+
 // One section of an INI file. Keys are found without regard to letter case; the first occurrence
 // of a key counts. A file that starts with a byte-order mark is read in its encoding (UTF-8,
 // UTF-16 little or big endian), any other file byte for byte.

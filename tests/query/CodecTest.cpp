@@ -64,6 +64,7 @@ TEST(DecodeUTF8, KeepsValidTextAndReplacesEachMalformedSequence) {
 
 TEST(ParseDecimal, ReadsDecimalsExactly) {
     constexpr double Infinity = std::numeric_limits<double>::infinity();
+    const std::string nines(400, '9'), zeros(400, '0');
     const std::vector<std::pair<std::string, double>> cases = {
         {"7", 7.0},
         {"", -1.0},
@@ -80,11 +81,11 @@ TEST(ParseDecimal, ReadsDecimalsExactly) {
         {"x.5", 0.5},
         {"-.25", -0.25},
         // Beyond the range of a double: infinity, not 0; below it: 0.
-        {std::string(400, '9'), Infinity},
-        {"-" + std::string(400, '9'), -Infinity},
-        {std::string(400, '9') + ".5", Infinity},
-        {"-" + std::string(400, '9') + ".5", -Infinity},
-        {"0." + std::string(400, '0') + "1", 0.0},
+        {nines, Infinity},
+        {"-" + nines, -Infinity},
+        {nines + ".5", Infinity},
+        {"-" + nines + ".5", -Infinity},
+        {"0." + zeros + "1", 0.0},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(ParseDecimal(text), expected) << text;
 }

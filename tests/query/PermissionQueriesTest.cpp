@@ -64,7 +64,7 @@ TEST_F(PermissionQueries, SendTheirLines) {
 
 // Records which array form a call reached, so that the single-value forms are seen to go
 // through the virtual array forms that a subclass may override.
-class TArrayFormProbe : public TQuorinTS3 {
+class TQueryFormProbe : public TQuorinTS3 {
 public:
     using TQuorinTS3::PermFind;
     using TQuorinTS3::PermIDGetByName;
@@ -97,7 +97,7 @@ public:
     }
 };
 
-using PermissionQueryForwarding = TClientFixture<TArrayFormProbe>;
+using PermissionQueryForwarding = TClientFixture<TQueryFormProbe>;
 
 TEST_F(PermissionQueryForwarding, SingleValueFormsGoThroughTheArrayForms) {
     struct Case {

@@ -18,7 +18,6 @@ using quorin::sim::VirtualServerOptions;
 
 namespace {
 
-constexpr const char* kOk = "error id=0 msg=ok\n\r";
 constexpr const char* kVersion = "version=3.13.7 build=1655727713 platform=Linux\n\rerror id=0 msg=ok\n\r";
 
 // Lobby (1), Games (2) with Chess (3) below it, the voice client Viola in Chess; "viewer" may

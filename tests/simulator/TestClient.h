@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+// The line that ends a reply without an error.
+inline constexpr const char* kOk = "error id=0 msg=ok\n\r";
+
 // A blocking-free loopback client for the simulator's own tests: every read has a time limit.
 class TestClient {
 public:

@@ -211,8 +211,6 @@ TEST(VirtualServer, ClosesIdleConnections) {
     EXPECT_TRUE(server.WaitForOpenConnections(0, 3s));
 }
 
-constexpr const char* kOk = "error id=0 msg=ok\n\r";
-
 std::string Banned(int seconds) {
     return "error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned extra_msg=you\\smay\\sretry\\sin\\s" +
            std::to_string(seconds) + "\\sseconds\n\r";

@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto HookLimit = 10s;  // no wait of the fake lasts longer; sanitizer builds are slow
-constexpr std::string_view Ok = "error id=0 msg=ok\n\r";
+constexpr std::string_view OkTerminator = "error id=0 msg=ok\n\r";
 constexpr std::string_view Stray = "error id=0 msg=stray\n\r";
 
 // A stream held in memory. Whatever the test delivers becomes readable at once; each Write
@@ -133,7 +133,7 @@ private:
 };
 
 // How one command ended, and when.
-struct TOutcome {
+struct TRunOutcome {
     std::vector<std::string> lines;  // the reply, when there was one
     bool timedOut = false;
     Clock::duration took{};
@@ -142,9 +142,9 @@ struct TOutcome {
 // Runs one command on its own thread so that a hang fails the test instead of stopping it. A
 // sender that is never woken cannot be freed without destroying the client under it, so the
 // test program ends there with a failure.
-TOutcome RunCommand(THookedClient& client, const std::string& command) {
+TRunOutcome RunCommand(THookedClient& client, const std::string& command) {
     auto result = std::async(std::launch::async, [&] {
-        TOutcome outcome;
+        TRunOutcome outcome;
         const auto start = Clock::now();
         try {
             client.SendCommand(command, true, true);
@@ -173,7 +173,8 @@ TEST(HandOver, ALineCompletedBeforeTheBytesGoOutWakesTheSender) {
     };
     int answer = 0;
     client.Stream.OnWrite = [&](const std::string&) {
-        ASSERT_TRUE(client.Stream.DeliverAndWait("own=" + std::to_string(++answer) + "\n\r" + std::string(Ok)));
+        ASSERT_TRUE(
+            client.Stream.DeliverAndWait("own=" + std::to_string(++answer) + "\n\r" + std::string(OkTerminator)));
     };
     const auto one = RunCommand(client, "first");
     EXPECT_FALSE(one.timedOut);
@@ -194,7 +195,8 @@ TEST(HandOver, ATimeOutBeforeTheBytesGoOutWakesTheSenderAndItsReplyIsDropped) {
     };
     int answer = 0;
     client.Stream.OnWrite = [&](const std::string&) {
-        ASSERT_TRUE(client.Stream.DeliverAndWait("own=" + std::to_string(++answer) + "\n\r" + std::string(Ok)));
+        ASSERT_TRUE(
+            client.Stream.DeliverAndWait("own=" + std::to_string(++answer) + "\n\r" + std::string(OkTerminator)));
     };
     const auto one = RunCommand(client, "first");
     EXPECT_TRUE(one.timedOut);
@@ -214,13 +216,13 @@ TEST(HandOver, TheReplyOfALineSentWithoutWaitingIsDropped) {
             if (line.empty()) return;  // a bare line end: no answer
             if (line == "clientupdate") {
                 if (lateAnswer) {
-                    held = "own=0\n\r" + std::string(Ok);
+                    held = "own=0\n\r" + std::string(OkTerminator);
                 } else {
-                    ASSERT_TRUE(client.Stream.DeliverAndWait("own=0\n\r" + std::string(Ok)));
+                    ASSERT_TRUE(client.Stream.DeliverAndWait("own=0\n\r" + std::string(OkTerminator)));
                 }
                 return;
             }
-            client.Stream.Deliver(held + "own=1\n\r" + std::string(Ok));
+            client.Stream.Deliver(held + "own=1\n\r" + std::string(OkTerminator));
         };
         client.SendCommand("clientupdate", false, true);
         client.SendEmptyLine();
@@ -257,7 +259,7 @@ TEST(HandOver, StressWithStrayLinesAndExpiredPolls) {
         }
     };
     client.Stream.OnWrite = [&](const std::string& line) {
-        const std::string reply = "seq=" + line.substr(line.find('=') + 1) + "\n\r" + std::string(Ok);
+        const std::string reply = "seq=" + line.substr(line.find('=') + 1) + "\n\r" + std::string(OkTerminator);
         if (windowStray) {
             // Its reply is handled before the next command counts, so that it cannot answer that one.
             ASSERT_TRUE(client.Stream.DeliverAndWait(reply));

@@ -10,7 +10,6 @@ namespace quorin::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kMaxPollMillis = 100;
 
 }  // namespace
 

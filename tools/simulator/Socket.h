@@ -25,6 +25,9 @@ struct pollfd {
 };
 #endif
 
+// The longest a server loop waits in Poll before it looks at its stop flag and timers again.
+inline constexpr int kMaxPollMillis = 100;
+
 // poll() on POSIX systems, WSAPoll on Windows.
 int Poll(pollfd* fds, std::size_t count, int timeoutMs);
 // Makes a socket non-blocking; errors are ignored.

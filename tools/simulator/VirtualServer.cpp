@@ -11,7 +11,6 @@ namespace quorin::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kMaxPollMillis = 100;
 
 // Whole seconds until `until`, rounded up and at least 1, as real servers state them.
 long long SecondsUntil(Clock::time_point until, Clock::time_point now) {
