@@ -12,8 +12,9 @@ seconds=${1:-15}
 shift || true
 
 build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_BUILD_TESTS=OFF \
-    -DQUORIN_BUILD_TOOL=OFF -DQUORIN_BUILD_SIMULATOR=OFF -DQUORIN_INSTALL=OFF -DQUORIN_BUILD_FUZZ=ON >/dev/null
+./tools/configure.sh "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_TOOL=OFF -DQUORIN_BUILD_SIMULATOR=OFF \
+    -DQUORIN_INSTALL=OFF -DQUORIN_BUILD_FUZZ=ON
 cmake --build "$build" -j"$(nproc)" --target fuzz_targets
 
 # The longest input worth trying for each target.

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test, each configuration compiled once and only with what it runs:
-#   release  Release build of the library, tool, simulator and benchmarks: compiled, not run
+#   release  Release build (GCC) of the library, tool, simulator and benchmarks: compiled, not run
 #            (catches what only the optimizer warns about); then installed, and examples/ built
 #            against the installed package and run against the simulator
-#   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer
-#   tsan     the threaded, fault and SSH tests under ThreadSanitizer
+#   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
+#   tsan     the threaded, fault and SSH tests under ThreadSanitizer (clang)
 #   fuzz     each libFuzzer target of tests/fuzz/ for 15 s, all at once
 #   windows  cross-build with mingw-w64; the core, threaded and tool tests and tandrel.exe end to
 #            end under Wine, against release's native ts3sim (tools/windows.sh)
@@ -37,25 +37,37 @@ stage() {
     timings+=("$(printf '%-8s %4d s wall %5d s CPU' "$name" $((SECONDS - start)) $((cpu - before)))")
 }
 
+# Ninja keeps both cores busy across targets; the linkers are the fast ones Debian ships with the
+# compilers (gold with binutils, lld with clang).
 configure_and_build() {
     local dir=$1
     shift
-    cmake -S . -B "build/$dir" "$@" >/dev/null
+    ./tools/configure.sh "build/$dir" "$@"
     cmake --build "build/$dir" -j"$jobs"
 }
 
+gcc_build() {
+    configure_and_build "$@" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold
+}
+
+# The sanitizer builds use clang: at -O0 with instrumentation it compiles in about half of GCC's
+# time, and its sanitizers are the reference ones (libFuzzer's stage uses clang as well).
+clang_build() {
+    configure_and_build "$@" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+}
+
 release() {
-    configure_and_build release -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_BENCH=ON
+    gcc_build release -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_BENCH=ON
     ./tools/examples.sh build/release
 }
 
 asan() {
-    configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=address,undefined -DQUORIN_INSTALL=OFF
+    clang_build asan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=address,undefined -DQUORIN_INSTALL=OFF
     ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 300
 }
 
 tsan() {
-    configure_and_build tsan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=thread -DQUORIN_TESTS="threaded;faults;ssh" \
+    clang_build tsan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=thread -DQUORIN_TESTS="threaded;faults;ssh" \
         -DQUORIN_BUILD_TOOL=OFF -DQUORIN_INSTALL=OFF
     ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300
 }

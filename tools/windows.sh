@@ -42,16 +42,17 @@ step() {
 }
 
 cross_build() {
-    # Unoptimised: it compiles in less time, and GCC 12 reports a false stringop-overflow in the
-    # test code at -O2 for this target.
-    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE= -DQUORIN_INSTALL=OFF >/dev/null
+    # -O1: it compiles in about the time of -O0, but its objects are a fraction of the size, so the
+    # static links take a second instead of twenty, and the tests run faster under Wine.
+    ./tools/configure.sh "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE= \
+        -DCMAKE_CXX_FLAGS=-O1 -DQUORIN_INSTALL=OFF
     cmake --build "$build" -j"$jobs" --target tandrel ts3sim QueryTests ThreadedTests ToolTests
 }
 
 native_simulator() {
     if [ ! -x "$native_sim" ]; then
         native_sim=build/linux/tools/simulator/ts3sim
-        cmake -S . -B build/linux -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_TOOL=OFF -DQUORIN_INSTALL=OFF >/dev/null
+        ./tools/configure.sh build/linux -DQUORIN_BUILD_TESTS=OFF -DQUORIN_BUILD_TOOL=OFF -DQUORIN_INSTALL=OFF
         cmake --build build/linux -j"$jobs" --target ts3sim
     fi
 }

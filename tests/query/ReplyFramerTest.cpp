@@ -7,8 +7,8 @@ namespace quorin {
 namespace {
 
 using Items = std::vector<std::pair<TReplyFramer::TKind, std::string>>;
-constexpr auto Reply = TReplyFramer::TKind::Reply;
-constexpr auto Notification = TReplyFramer::TKind::Notification;
+constexpr auto ReplyKind = TReplyFramer::TKind::Reply;
+constexpr auto NotificationKind = TReplyFramer::TKind::Notification;
 
 Items FeedInPieces(std::string_view bytes, std::size_t piece, bool notifications) {
     TReplyFramer framer(notifications);
@@ -29,10 +29,10 @@ TEST(ReplyFramer, FramesTheSameWhereverTheBytesAreSplit) {
         "x=1|x=2\n\rnotifyclientmoved ctid=5 clid=7\n\rerror id=0 msg=ok\n\r"
         "error id=256 msg=command\\snot\\sfound\n\r";
     const Items expected = {
-        {Reply, "TS3\n\rWelcome\n\rerror id=0 msg=ok\n\r"},
-        {Notification, "notifyclientmoved ctid=5 clid=7"},
-        {Reply, "x=1|x=2\n\rerror id=0 msg=ok\n\r"},
-        {Reply, "error id=256 msg=command\\snot\\sfound\n\r"},
+        {ReplyKind, "TS3\n\rWelcome\n\rerror id=0 msg=ok\n\r"},
+        {NotificationKind, "notifyclientmoved ctid=5 clid=7"},
+        {ReplyKind, "x=1|x=2\n\rerror id=0 msg=ok\n\r"},
+        {ReplyKind, "error id=256 msg=command\\snot\\sfound\n\r"},
     };
     for (std::size_t piece : {1u, 2u, 3u, 7u, 64u, 4096u})
         EXPECT_EQ(FeedInPieces(stream, piece, true), expected) << piece;
@@ -41,10 +41,10 @@ TEST(ReplyFramer, FramesTheSameWhereverTheBytesAreSplit) {
 TEST(ReplyFramer, EndsARepliesOnlyAtAnErrorLine) {
     const std::vector<std::pair<std::string, Items>> cases = {
         // The first line ends a reply only with the blank after "error".
-        {"errorx=1\n\rerror id=0 msg=ok\n\r", {{Reply, "errorx=1\n\rerror id=0 msg=ok\n\r"}}},
+        {"errorx=1\n\rerror id=0 msg=ok\n\r", {{ReplyKind, "errorx=1\n\rerror id=0 msg=ok\n\r"}}},
         // Case-sensitive; a CR without LF before it ends no line.
         {"x=1\n\rERROR id=0\n\rdata\rerror id=0\n\r", {}},
-        {"x=1\n\rerror\n\r", {{Reply, "x=1\n\rerror\n\r"}}},
+        {"x=1\n\rerror\n\r", {{ReplyKind, "x=1\n\rerror\n\r"}}},
         {"x=1\n\r", {}},
     };
     for (const auto& [bytes, expected] : cases) EXPECT_EQ(FeedInPieces(bytes, 1, true), expected) << bytes;
@@ -52,7 +52,7 @@ TEST(ReplyFramer, EndsARepliesOnlyAtAnErrorLine) {
 
 TEST(ReplyFramer, KeepsNotificationsInTheReplyWhenNotTakingThemOut) {
     EXPECT_EQ(FeedInPieces("notifyx a=1\n\rerror id=0 msg=ok\n\r", 5, false),
-              (Items{{Reply, "notifyx a=1\n\rerror id=0 msg=ok\n\r"}}));
+              (Items{{ReplyKind, "notifyx a=1\n\rerror id=0 msg=ok\n\r"}}));
 }
 
 TEST(ReplyFramer, RefusesAReplyBeyondItsSizeLimit) {

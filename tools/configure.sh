@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures a build tree with Ninja: tools/configure.sh BUILD_DIR [CMAKE_ARGS...]
+# A tree configured earlier with another generator is configured anew from scratch.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$1
+shift
+if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+fi
+cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
