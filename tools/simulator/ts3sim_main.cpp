@@ -1,11 +1,5 @@
 // ts3sim: a live query server with a demo, generated or file population, for trying the
 // console tool and for tests that start a separate process.
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <signal.h>
-#endif
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +13,10 @@
 #include <string_view>
 
 #include "Population.h"
-#ifndef _WIN32
+#ifdef QSIM_WITH_SSH
 #include "SshFront.h"
 #endif
+#include "StopRequest.h"
 #include "VirtualServer.h"
 
 namespace {
@@ -117,8 +112,8 @@ CommandLine Parse(int argc, char** argv) {
         if (!line.sshPort) line.sshPort = 0;
     }
     if (!line.sshHostKey.empty() && !line.sshPort) throw std::invalid_argument("--ssh-host-key needs --ssh-port");
-#ifdef _WIN32
-    if (line.sshPort) throw std::invalid_argument("this ts3sim was built for Windows, without SSH (no libssh)");
+#ifndef QSIM_WITH_SSH
+    if (line.sshPort) throw std::invalid_argument("this ts3sim was built without SSH (no libssh for its platform)");
 #endif
     return line;
 }
@@ -134,16 +129,6 @@ void WritePortFile(const std::string& path, std::uint16_t port) {
     std::filesystem::rename(temporary, path);
 }
 
-#ifdef _WIN32
-// Set by Ctrl+C, Ctrl+Break or the console closing; main waits for it.
-HANDLE stopEvent = nullptr;
-
-BOOL WINAPI OnConsoleStop(DWORD) {
-    SetEvent(stopEvent);
-    return TRUE;
-}
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,17 +140,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-#ifdef _WIN32
-    stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SetConsoleCtrlHandler(OnConsoleStop, TRUE);
-#else
-    // Blocked before the server thread starts, so that only sigwait below receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-#endif
+    quorin::sim::CatchStopRequests();
 
     std::mutex outputMutex;
     line.server.onMove = [&outputMutex](const quorin::sim::MoveReport& move) {
@@ -183,15 +158,7 @@ int main(int argc, char** argv) {
         std::string host = line.server.bindAddress;
         if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
         if (!line.portFile.empty()) WritePortFile(line.portFile, server.Port());
-#ifdef _WIN32
-        (void)logins;
-        {
-            std::lock_guard lock(outputMutex);
-            if (line.server.listen) std::cout << "ts3sim listening on " << host << ":" << server.Port() << "\n";
-            std::cout << std::flush;
-        }
-        WaitForSingleObject(stopEvent, INFINITE);
-#else
+#ifdef QSIM_WITH_SSH
         std::optional<quorin::sim::SshFront> ssh;
         if (line.sshPort) {
             quorin::sim::SshFrontOptions options;
@@ -202,18 +169,21 @@ int main(int argc, char** argv) {
             // Sessions reach the server through socketpairs: no further port is opened.
             ssh.emplace(std::move(options), quorin::sim::AdoptingBackend(server), true);
         }
+#else
+        (void)logins;
+#endif
         {
             std::lock_guard lock(outputMutex);
             if (line.server.listen) std::cout << "ts3sim listening on " << host << ":" << server.Port() << "\n";
+#ifdef QSIM_WITH_SSH
             if (ssh) {
                 std::cout << "ts3sim ssh listening on " << host << ":" << ssh->Port() << "\n";
                 std::cout << "ts3sim ssh host key " << ssh->Fingerprint() << "\n";
             }
+#endif
             std::cout << std::flush;
         }
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-#endif
+        quorin::sim::WaitForStopRequest();
     } catch (const std::exception& error) {
         std::cerr << "ts3sim: " << error.what() << "\n";
         return 1;
