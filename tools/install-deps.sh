@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs when they are missing (a no-op otherwise).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libicu-dev clang libclang-rt-14-dev clang-format libssh-dev openssh-client sshpass
+packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libicu-dev clang lld-14 libclang-rt-14-dev clang-format libssh-dev openssh-client sshpass
           g++-mingw-w64-x86-64-posix wine64 wine)
 missing=()
 for p in "${packages[@]}"; do
