@@ -1,3 +1,4 @@
+// TTcpStream over POSIX sockets; TcpStreamWindows.cpp is the Winsock one behind the same class.
 #include "TcpStream.h"
 
 #include <fcntl.h>
@@ -16,21 +17,12 @@
 #include <cstring>
 #include <memory>
 
-#include "../protocol/Errors.h"
 #include "../protocol/Messages.h"
+#include "TcpSockets.h"
 
 namespace quorin {
+namespace tcp {
 namespace {
-
-constexpr std::size_t ChunkSize = 64 * 1024;
-
-std::string SystemReason(int error) { return std::strerror(error); }
-
-struct AddressListDeleter {
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-
-using Clock = std::chrono::steady_clock;
 
 // What is left until the deadline for poll: rounded up, so that poll never wakes before it;
 // -1 (no limit) for the deadline that never comes.
@@ -43,9 +35,29 @@ int MillisecondsLeft(Clock::time_point deadline) {
 // How long one wait of a connect may take before it looks whether it was cancelled.
 constexpr auto CancelCheckInterval = std::chrono::milliseconds(50);
 
-// Connects one socket to one address before the deadline; returns the socket or -1 with *error
-// set.
-int ConnectOne(const addrinfo& address, Clock::time_point deadline, const std::atomic<bool>* cancelled, int* error) {
+}  // namespace
+
+const int NoAddressError = EADDRNOTAVAIL;
+const int CancelledError = ECANCELED;
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+void StartSockets(const std::string&) {}
+
+void AddressListDeleter::operator()(addrinfo* list) const { freeaddrinfo(list); }
+
+TAddressList Resolve(const std::string& name, const std::string& service, bool ipv6Only, const std::string& where) {
+    addrinfo hints{};
+    hints.ai_family = ipv6Only ? AF_INET6 : AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0)
+        FailConnect(where, rc == EAI_SYSTEM ? SystemReason(errno) : gai_strerror(rc));
+    return TAddressList(found);
+}
+
+TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, const std::atomic<bool>* cancelled,
+                         int* error) {
     const int fd = socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
     if (fd < 0) {
         *error = errno;
@@ -88,60 +100,7 @@ int ConnectOne(const addrinfo& address, Clock::time_point deadline, const std::a
     return fd;
 }
 
-[[noreturn]] void FailConnect(const std::string& where, const std::string& reason) {
-    throw TConnectError(messages::Fill(messages::ConnectFailed, {where, reason}));
-}
-
-}  // namespace
-
-TNativeSocket ConnectToFirst(const addrinfo* addresses, Clock::time_point deadline, const std::string& where,
-                             const std::atomic<bool>* cancelled) {
-    int error = EADDRNOTAVAIL;
-    for (const addrinfo* a = addresses; a; a = a->ai_next) {
-        const int fd = ConnectOne(*a, deadline, cancelled, &error);
-        if (fd >= 0) return fd;
-        if (error == ECANCELED) FailConnect(where, messages::ConnectCancelled);
-        if (Clock::now() >= deadline) break;
-    }
-    FailConnect(where, SystemReason(error));
-}
-
-TTcpStream::TTcpStream(std::string host, std::uint16_t port, int connectTimeoutMs)
-    : host_(std::move(host)), port_(port), connectTimeoutMs_(connectTimeoutMs), buffer_(ChunkSize) {}
-
-TTcpStream::~TTcpStream() { Close(); }
-
-void TTcpStream::Connect() {
-    if (socket_ >= 0) Close();
-    if (shutDown_) FailConnect(host_ + ":" + std::to_string(port_), messages::ConnectCancelled);
-    const Clock::time_point deadline =
-        connectTimeoutMs_ < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
-    const bool bracketed = !host_.empty() && host_[0] == '[';
-    std::string name = host_;
-    if (bracketed) {
-        name = name.substr(1);
-        if (!name.empty() && name.back() == ']') name.pop_back();
-    }
-    addrinfo hints{};
-    hints.ai_family = bracketed ? AF_INET6 : AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port_);
-    const std::string where = host_ + ":" + service;
-    if (const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0)
-        FailConnect(where, rc == EAI_SYSTEM ? SystemReason(errno) : gai_strerror(rc));
-    std::unique_ptr<addrinfo, AddressListDeleter> addresses(found);
-    socket_ = ConnectToFirst(found, deadline, where, &shutDown_);
-    connected_ = true;
-    begin_ = end_ = 0;
-}
-
-bool TTcpStream::Connected() const { return connected_; }
-
-void TTcpStream::FailConnection(const std::string& reason) {
-    connected_ = false;
-    throw TConnectionError(messages::Fill(messages::ConnectionBroken, {host_ + ":" + std::to_string(port_), reason}));
-}
+}  // namespace tcp
 
 bool TTcpStream::FillBuffer(int timeoutMs) {
     const int fd = socket_;
@@ -151,24 +110,17 @@ bool TTcpStream::FillBuffer(int timeoutMs) {
     do {
         ready = poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
     } while (ready < 0 && errno == EINTR);
-    if (ready < 0) FailConnection(SystemReason(errno));
+    if (ready < 0) FailConnection(tcp::SystemReason(errno));
     if (ready == 0) return false;
     ssize_t got;
     do {
         got = recv(fd, buffer_.data(), buffer_.size(), 0);
     } while (got < 0 && errno == EINTR);
     if (got == 0) FailConnection(messages::ClosedByServer);
-    if (got < 0) FailConnection(SystemReason(errno));
+    if (got < 0) FailConnection(tcp::SystemReason(errno));
     begin_ = 0;
     end_ = static_cast<std::size_t>(got);
     return true;
-}
-
-std::string_view TTcpStream::Read(int timeoutMs) {
-    if (begin_ == end_ && !FillBuffer(timeoutMs)) return {};
-    const std::string_view bytes(buffer_.data() + begin_, end_ - begin_);
-    begin_ = end_;
-    return bytes;
 }
 
 void TTcpStream::Write(std::string_view bytes) {
@@ -178,7 +130,7 @@ void TTcpStream::Write(std::string_view bytes) {
         const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0) {
             if (errno == EINTR) continue;
-            FailConnection(SystemReason(errno));
+            FailConnection(tcp::SystemReason(errno));
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }

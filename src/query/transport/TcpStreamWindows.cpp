@@ -7,34 +7,14 @@
 #include <climits>
 #include <memory>
 
-#include "../protocol/Errors.h"
 #include "../protocol/Messages.h"
 #include "Platform.h"
+#include "TcpSockets.h"
 #include "TcpStream.h"
 
 namespace quorin {
+namespace tcp {
 namespace {
-
-constexpr std::size_t ChunkSize = 64 * 1024;
-constexpr TNativeSocket NoSocket = INVALID_SOCKET;
-
-using Clock = std::chrono::steady_clock;
-
-// Winsock's own text for the error, with its number.
-std::string SystemReason(int error) { return platform::ErrorText(static_cast<unsigned long>(error)); }
-
-// Winsock is started once for the process and stays up until it ends.
-void StartWinsock(const std::string& where) {
-    static const int started = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data);
-    }();
-    if (started != 0) throw TConnectError(messages::Fill(messages::ConnectFailed, {where, SystemReason(started)}));
-}
-
-struct AddressListDeleter {
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
 
 // How long one wait may take before it looks whether the stream was shut down or the connect
 // cancelled: a shutdown from another thread is not sure to wake a waiting select on Windows.
@@ -60,8 +40,37 @@ std::chrono::milliseconds Until(Clock::time_point deadline, Clock::time_point no
                                                std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
 }
 
-// Connects one socket to one address before the deadline; returns the socket or NoSocket with
-// *error set.
+}  // namespace
+
+const int NoAddressError = WSAEADDRNOTAVAIL;
+const int CancelledError = WSAECANCELLED;
+
+// Winsock's own text for the error, with its number.
+std::string SystemReason(int error) { return platform::ErrorText(static_cast<unsigned long>(error)); }
+
+// Winsock is started once for the process and stays up until it ends.
+void StartSockets(const std::string& where) {
+    static const int started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data);
+    }();
+    if (started != 0) FailConnect(where, SystemReason(started));
+}
+
+void AddressListDeleter::operator()(addrinfo* list) const { freeaddrinfo(list); }
+
+TAddressList Resolve(const std::string& name, const std::string& service, bool ipv6Only, const std::string& where) {
+    addrinfo hints{};
+    hints.ai_family = ipv6Only ? AF_INET6 : AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    // Its result is a Winsock error code (gai_strerror is not thread-safe on Windows).
+    if (const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0)
+        FailConnect(where, SystemReason(rc));
+    return TAddressList(found);
+}
+
 TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, const std::atomic<bool>* cancelled,
                          int* error) {
     const SOCKET s = WSASocketW(address.ai_family, address.ai_socktype, address.ai_protocol, nullptr, 0,
@@ -106,64 +115,12 @@ TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, co
     return s;
 }
 
-[[noreturn]] void FailConnect(const std::string& where, const std::string& reason) {
-    throw TConnectError(messages::Fill(messages::ConnectFailed, {where, reason}));
-}
+}  // namespace tcp
 
-}  // namespace
-
-TNativeSocket ConnectToFirst(const addrinfo* addresses, Clock::time_point deadline, const std::string& where,
-                             const std::atomic<bool>* cancelled) {
-    StartWinsock(where);
-    int error = WSAEADDRNOTAVAIL;
-    for (const addrinfo* a = addresses; a; a = a->ai_next) {
-        const TNativeSocket s = ConnectOne(*a, deadline, cancelled, &error);
-        if (s != NoSocket) return s;
-        if (error == WSAECANCELLED) FailConnect(where, messages::ConnectCancelled);
-        if (Clock::now() >= deadline) break;
-    }
-    FailConnect(where, SystemReason(error));
-}
-
-TTcpStream::TTcpStream(std::string host, std::uint16_t port, int connectTimeoutMs)
-    : host_(std::move(host)), port_(port), connectTimeoutMs_(connectTimeoutMs), buffer_(ChunkSize) {}
-
-TTcpStream::~TTcpStream() { Close(); }
-
-void TTcpStream::Connect() {
-    if (socket_ != NoSocket) Close();
-    const std::string service = std::to_string(port_);
-    const std::string where = host_ + ":" + service;
-    if (shutDown_) FailConnect(where, messages::ConnectCancelled);
-    StartWinsock(where);
-    const Clock::time_point deadline =
-        connectTimeoutMs_ < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
-    const bool bracketed = !host_.empty() && host_[0] == '[';
-    std::string name = host_;
-    if (bracketed) {
-        name = name.substr(1);
-        if (!name.empty() && name.back() == ']') name.pop_back();
-    }
-    addrinfo hints{};
-    hints.ai_family = bracketed ? AF_INET6 : AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    // Its result is a Winsock error code (gai_strerror is not thread-safe on Windows).
-    if (const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0)
-        FailConnect(where, SystemReason(rc));
-    std::unique_ptr<addrinfo, AddressListDeleter> addresses(found);
-    socket_ = ConnectToFirst(found, deadline, where, &shutDown_);
-    connected_ = true;
-    begin_ = end_ = 0;
-}
-
-bool TTcpStream::Connected() const { return connected_; }
-
-void TTcpStream::FailConnection(const std::string& reason) {
-    connected_ = false;
-    throw TConnectionError(messages::Fill(messages::ConnectionBroken, {host_ + ":" + std::to_string(port_), reason}));
-}
+using tcp::Clock;
+using tcp::NoSocket;
+using tcp::Until;
+using tcp::WaitFor;
 
 bool TTcpStream::FillBuffer(int timeoutMs) {
     const TNativeSocket s = socket_;
@@ -178,23 +135,16 @@ bool TTcpStream::FillBuffer(int timeoutMs) {
         if (now >= deadline) return false;
         ready = WaitFor(s, true, Until(deadline, now));
     }
-    if (ready == SOCKET_ERROR) FailConnection(SystemReason(WSAGetLastError()));
+    if (ready == SOCKET_ERROR) FailConnection(tcp::SystemReason(WSAGetLastError()));
     const int got = recv(s, buffer_.data(), static_cast<int>(std::min<std::size_t>(buffer_.size(), INT_MAX)), 0);
     if (got == 0) FailConnection(messages::ClosedByServer);
     if (got == SOCKET_ERROR) {
         const int error = WSAGetLastError();
-        FailConnection(error == WSAESHUTDOWN ? std::string(messages::ClosedByServer) : SystemReason(error));
+        FailConnection(error == WSAESHUTDOWN ? std::string(messages::ClosedByServer) : tcp::SystemReason(error));
     }
     begin_ = 0;
     end_ = static_cast<std::size_t>(got);
     return true;
-}
-
-std::string_view TTcpStream::Read(int timeoutMs) {
-    if (begin_ == end_ && !FillBuffer(timeoutMs)) return {};
-    const std::string_view bytes(buffer_.data() + begin_, end_ - begin_);
-    begin_ = end_;
-    return bytes;
 }
 
 void TTcpStream::Write(std::string_view bytes) {
@@ -202,7 +152,7 @@ void TTcpStream::Write(std::string_view bytes) {
     if (s == NoSocket || !connected_) FailConnection(messages::StreamNotConnected);
     while (!bytes.empty()) {
         const int sent = send(s, bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)), 0);
-        if (sent == SOCKET_ERROR) FailConnection(SystemReason(WSAGetLastError()));
+        if (sent == SOCKET_ERROR) FailConnection(tcp::SystemReason(WSAGetLastError()));
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
 }

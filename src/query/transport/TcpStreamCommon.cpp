@@ -1,0 +1,77 @@
+// What TTcpStream does the same way on every system; TcpSockets.h names the system's part.
+#include <string>
+
+#include "../protocol/Errors.h"
+#include "../protocol/Messages.h"
+#include "TcpSockets.h"
+#include "TcpStream.h"
+
+namespace quorin {
+namespace tcp {
+
+void FailConnect(const std::string& where, const std::string& reason) {
+    throw TConnectError(messages::Fill(messages::ConnectFailed, {where, reason}));
+}
+
+}  // namespace tcp
+
+namespace {
+
+constexpr std::size_t ChunkSize = 64 * 1024;
+
+}  // namespace
+
+TNativeSocket ConnectToFirst(const addrinfo* addresses, tcp::Clock::time_point deadline, const std::string& where,
+                             const std::atomic<bool>* cancelled) {
+    tcp::StartSockets(where);
+    int error = tcp::NoAddressError;
+    for (const addrinfo* a = addresses; a; a = a->ai_next) {
+        const TNativeSocket s = tcp::ConnectOne(*a, deadline, cancelled, &error);
+        if (s != tcp::NoSocket) return s;
+        if (error == tcp::CancelledError) tcp::FailConnect(where, messages::ConnectCancelled);
+        if (tcp::Clock::now() >= deadline) break;
+    }
+    tcp::FailConnect(where, tcp::SystemReason(error));
+}
+
+TTcpStream::TTcpStream(std::string host, std::uint16_t port, int connectTimeoutMs)
+    : host_(std::move(host)), port_(port), connectTimeoutMs_(connectTimeoutMs), buffer_(ChunkSize) {}
+
+TTcpStream::~TTcpStream() { Close(); }
+
+void TTcpStream::Connect() {
+    if (socket_ != tcp::NoSocket) Close();
+    const std::string service = std::to_string(port_);
+    const std::string where = host_ + ":" + service;
+    if (shutDown_) tcp::FailConnect(where, messages::ConnectCancelled);
+    tcp::StartSockets(where);
+    const tcp::Clock::time_point deadline = connectTimeoutMs_ < 0
+                                                ? tcp::Clock::time_point::max()
+                                                : tcp::Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
+    const bool bracketed = !host_.empty() && host_[0] == '[';
+    std::string name = host_;
+    if (bracketed) {
+        name = name.substr(1);
+        if (!name.empty() && name.back() == ']') name.pop_back();
+    }
+    const tcp::TAddressList addresses = tcp::Resolve(name, service, bracketed, where);
+    socket_ = ConnectToFirst(addresses.get(), deadline, where, &shutDown_);
+    connected_ = true;
+    begin_ = end_ = 0;
+}
+
+bool TTcpStream::Connected() const { return connected_; }
+
+void TTcpStream::FailConnection(const std::string& reason) {
+    connected_ = false;
+    throw TConnectionError(messages::Fill(messages::ConnectionBroken, {host_ + ":" + std::to_string(port_), reason}));
+}
+
+std::string_view TTcpStream::Read(int timeoutMs) {
+    if (begin_ == end_ && !FillBuffer(timeoutMs)) return {};
+    const std::string_view bytes(buffer_.data() + begin_, end_ - begin_);
+    begin_ = end_;
+    return bytes;
+}
+
+}  // namespace quorin
