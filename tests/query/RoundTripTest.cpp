@@ -154,13 +154,16 @@ TEST(Connect, NamesHostPortAndReasonWhenItFails) {
         TQuorinTS3 client("127.0.0.1", freePort, false);
         FAIL();
     } catch (const TConnectError& e) {
+        const std::string message = e.what();
+        const std::string where = "Verbindung zu 127.0.0.1:" + std::to_string(freePort) + " nicht möglich: ";
 #ifdef _WIN32
-        const std::string reason = "Connection refused (10061)";  // Winsock's text and number
+        // The system's text, in the system's language (Wine's: "Connection refused"), then Winsock's number.
+        EXPECT_EQ(message.rfind(where, 0), 0u) << message;
+        EXPECT_GT(message.size(), where.size() + std::string_view(" (10061)").size()) << message;
+        EXPECT_TRUE(message.ends_with(" (10061)")) << message;
 #else
-        const std::string reason = "Connection refused";
+        EXPECT_EQ(message, where + "Connection refused");
 #endif
-        EXPECT_EQ(std::string(e.what()),
-                  "Verbindung zu 127.0.0.1:" + std::to_string(freePort) + " nicht möglich: " + reason);
     }
     try {
         TQuorinTS3 client("bad..name", 10011, false);  // refused by the resolver without a query
