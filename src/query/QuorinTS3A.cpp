@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Client.h"
 #include "WaitCursor.h"
 #include "protocol/Escaping.h"
@@ -113,13 +115,13 @@ std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLin
 }
 
 void TQuorinTS3::PublishReply(std::string bytes) {
-    // A reply can be megabytes: the previous one goes before the new one is decoded, the
-    // received bytes go once decoded, and the data line keeps the decoded text's buffer.
+    // A reply can be megabytes: the previous one goes before the new one is read, the received
+    // bytes are decoded in place (well-formed text is only checked), and the longest line (a
+    // list's data line) keeps their buffer.
     ReplyLines.clear();
-    std::string text = DecodeUTF8(bytes);
-    std::string().swap(bytes);
-    if (text.size() >= LineEnd.size()) text.resize(text.size() - LineEnd.size());
-    ReplyLines = SplitReplyLinesInPlace(std::move(text));
+    DecodeUTF8InPlace(bytes);
+    if (bytes.size() >= LineEnd.size()) bytes.resize(bytes.size() - LineEnd.size());
+    ReplyLines = SplitReplyLinesInPlace(std::move(bytes));
 }
 
 void TQuorinTS3::RequireUsable(const std::string& command) const {
@@ -161,6 +163,15 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
 }
 
 void TQuorinTS3::WaitForReply() {
+    // The previous reply is over: its largest buffer receives this one, so that a large reply
+    // asked for again needs neither fresh pages nor a second reply's worth of memory.
+    if (!ReplyLines.empty()) {
+        auto largest =
+            std::max_element(ReplyLines.begin(), ReplyLines.end(),
+                             [](const std::string& a, const std::string& b) { return a.capacity() < b.capacity(); });
+        Framer.Recycle(std::move(*largest));
+        ReplyLines.clear();
+    }
     for (;;) {
         while (Framer.HasItem()) {
             TReplyFramer::TItem item = Framer.TakeItem();

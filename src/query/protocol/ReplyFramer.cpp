@@ -66,6 +66,12 @@ TReplyFramer::TItem TReplyFramer::TakeItem() {
     return item;
 }
 
+void TReplyFramer::Recycle(std::string buffer) {
+    if (buffer.capacity() <= reply_.capacity()) return;
+    buffer.assign(reply_);
+    reply_.swap(buffer);
+}
+
 void TReplyFramer::ClearPartial() {
     reply_.clear();
     lineStart_ = 0;

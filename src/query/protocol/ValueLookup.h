@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Numbers.h"
+
 // Finding one key's value in a reply line and reading it as a typed value. A line is a sequence
 // of key=value pairs separated by blanks; the first pair whose key matches wins.
 namespace quorin {
@@ -19,7 +21,12 @@ std::optional<TRawValue> FindValue(std::string_view line, std::string_view key);
 
 // The readings of a value that FindValue (or TLineIndex::Find) found or did not find.
 std::string TextValue(const std::optional<TRawValue>& value);
-std::int64_t NumberValue(const std::optional<TRawValue>& value);
+// -1 when absent; when the value is no integer: 0 if a blank follows it, -3 if it ends the line.
+inline std::int64_t NumberValue(const std::optional<TRawValue>& value) {
+    if (!value) return -1;
+    if (const auto number = ParseInt64Fast(value->text)) return *number;
+    return value->endsLine ? -3 : 0;
+}
 std::int64_t UnsignedValue(const std::optional<TRawValue>& value);
 
 std::string ReadText(std::string_view line, std::string_view key);
