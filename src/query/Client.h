@@ -41,7 +41,8 @@ public:
     // from any thread.
     std::string Dialect() const;
 
-    // The lines of the last complete reply, its error line last.
+    // The lines of the last complete reply, its error line last. The base client lets them go
+    // when a command starts waiting for its reply (their memory receives the new one).
     std::vector<std::string> ReplyLines;
     // The first word of the last command line sent.
     std::string LastCommand;

@@ -116,12 +116,11 @@ std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLin
 
 void TQuorinTS3::PublishReply(std::string bytes) {
     // A reply can be megabytes: the previous one goes before the new one is read, the received
-    // bytes are decoded in place (well-formed text is only checked), and the longest line (a
-    // list's data line) keeps their buffer.
+    // bytes are decoded in place (well-formed text is only checked, in the pass that finds the
+    // lines), and the longest line (a list's data line) keeps their buffer.
     ReplyLines.clear();
-    DecodeUTF8InPlace(bytes);
     if (bytes.size() >= LineEnd.size()) bytes.resize(bytes.size() - LineEnd.size());
-    ReplyLines = SplitReplyLinesInPlace(std::move(bytes));
+    ReplyLines = DecodeReplyLines(std::move(bytes));
 }
 
 void TQuorinTS3::RequireUsable(const std::string& command) const {

@@ -9,6 +9,8 @@
 //  - CutToCharacters keeps a prefix of at most n characters and never cuts inside a character;
 //  - ReadFields and ReadRows fill every field type as the getters read it (a flag is the number 1,
 //    narrow fields keep the number's low bits), and leave alone the arrays the options do not fill;
+//    a table of all the keys at once reads each row as the getters read it, whatever order the
+//    keys take from row to row;
 //  - SplitRowViews and SplitReplyLines split as the references do; rows are views into the line;
 //    SplitReplyLinesInPlace gives the same lines as SplitReplyLines.
 #include <algorithm>
@@ -247,6 +249,39 @@ void CheckGetters(std::string_view line, const std::string& key, const quorin::T
     for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, ShortChars, text.size()}) CheckCut(text, n);
 }
 
+// A text and a number array for each of up to nine keys, filled from the rows in one go.
+struct TManyColumns {
+    std::vector<std::string> t0, t1, t2, t3, t4, t5, t6, t7, t8;
+    std::vector<std::int64_t> n0, n1, n2, n3, n4, n5, n6, n7, n8;
+};
+constexpr std::vector<std::string> TManyColumns::*ManyTexts[] = {
+    &TManyColumns::t0, &TManyColumns::t1, &TManyColumns::t2, &TManyColumns::t3, &TManyColumns::t4,
+    &TManyColumns::t5, &TManyColumns::t6, &TManyColumns::t7, &TManyColumns::t8};
+constexpr std::vector<std::int64_t> TManyColumns::*ManyNumbers[] = {
+    &TManyColumns::n0, &TManyColumns::n1, &TManyColumns::n2, &TManyColumns::n3, &TManyColumns::n4,
+    &TManyColumns::n5, &TManyColumns::n6, &TManyColumns::n7, &TManyColumns::n8};
+
+void CheckManyKeys(const std::vector<std::string>& keys, std::string_view line,
+                   const std::vector<std::string_view>& rows) {
+    using namespace quorin;
+    TArrayTable<TManyColumns> table;
+    for (std::size_t k = 0; k < keys.size() && k < 9; ++k) {
+        table.push_back(ArrayField(keys[k], ManyTexts[k]));
+        table.push_back(ArrayField(keys[k], ManyNumbers[k]));
+    }
+    TManyColumns columns;
+    ReadRows(line, columns, table);
+    for (std::size_t k = 0; k < keys.size() && k < 9; ++k) {
+        const auto& texts = columns.*ManyTexts[k];
+        const auto& numbers = columns.*ManyNumbers[k];
+        FUZZ_REQUIRE(texts.size() == rows.size() && numbers.size() == rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            FUZZ_REQUIRE(texts[i] == ReadText(rows[i], keys[k]));
+            FUZZ_REQUIRE(numbers[i] == ReadNumber(rows[i], keys[k]));
+        }
+    }
+}
+
 std::vector<std::string> SplitLinesReference(std::string_view text) {
     std::vector<std::string> lines;
     std::string current;
@@ -301,5 +336,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         CheckTables(line, key, rows, options);
     }
+    CheckManyKeys(keys, line, rows);
     return 0;
 }

@@ -94,5 +94,40 @@ TEST(LineIndex, ListRowsReadAsTheGettersReadThem) {
     EXPECT_EQ(rows.client_nickname, (std::vector<std::string>{"a b", "c", "e", "f"}));
 }
 
+// Each row is first read as if its keys stood where those of the row before stood: rows that
+// keep, change, lengthen, shorten or break that order, keys that begin like the expected one,
+// tokens without "=" and keys long enough to span many bytes are all read as the getters read
+// them.
+TEST(LineIndex, RowsReadAsTheGettersReadThemWhateverOrderTheirKeysTake) {
+    const std::string longKey = "client_channel_group_inherited_channel_id";
+    const std::string line =
+        "clid=1 client_nickname=a " + longKey + "=7 cid=2|clid=3 client_nickname=b " + longKey +
+        "=8 cid=4|client_nickname=c clid=5 cid=6 " + longKey + "=9|clid_x=1 clid=7 client_nickname " + longKey +
+        " cid=8|clid=9|cid=10 client_nickname=d\\s\\p clid=11 " + longKey +
+        "=10 extra=1|clid=12 client_nickname=" + std::string(40, 'e') + " " + longKey + "=11 cid=13|clid=|=1 clid=14";
+    struct TWide {
+        std::vector<std::int64_t> clid, cid, inherited;
+        std::vector<std::string> client_nickname;
+    };
+    const TArrayTable<TWide> table = {
+        ArrayField("clid", &TWide::clid),
+        ArrayField("cid", &TWide::cid),
+        ArrayField(longKey, &TWide::inherited),
+        ArrayField("client_nickname", &TWide::client_nickname),
+    };
+    TWide wide;
+    ReadRows(line, wide, table);
+    const std::vector<std::string_view> rows = SplitRowViews(line);
+    ASSERT_EQ(wide.clid.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(wide.clid[i], ReadNumber(rows[i], "clid")) << rows[i];
+        EXPECT_EQ(wide.cid[i], ReadNumber(rows[i], "cid")) << rows[i];
+        EXPECT_EQ(wide.inherited[i], ReadNumber(rows[i], longKey)) << rows[i];
+        EXPECT_EQ(wide.client_nickname[i], ReadText(rows[i], "client_nickname")) << rows[i];
+    }
+    EXPECT_EQ(wide.client_nickname[5], "d |");
+    EXPECT_EQ(wide.clid[3], 7);
+}
+
 }  // namespace
 }  // namespace quorin

@@ -67,6 +67,9 @@ TField<R> Field(std::string key, T R::*member, TReading reading = TReading::Defa
             }};
 }
 
+// The arrays that most lists are made of, which ReadRowViews fills without a call per value.
+enum class TColumnKind { Other, Numbers, Flags, Texts };
+
 // One array of a struct-of-arrays record.
 template <class R>
 struct TArrayField {
@@ -76,10 +79,21 @@ struct TArrayField {
     TAnyMember<R> member;
     TReading reading;
     std::size_t maxChars;
-    void (*resize)(R& record, const TArrayField& field, std::size_t count);
+    TColumnKind kind;
+    // Sizes the array to `count` default values and returns it.
+    void* (*resize)(R& record, const TArrayField& field, std::size_t count);
     void (*read)(R& record, const TArrayField& field, std::size_t index, const std::optional<TRawValue>& value,
                  std::string_view row);
 };
+
+template <class T>
+constexpr TColumnKind ColumnKind(TReading reading) {
+    if (reading != TReading::Default) return TColumnKind::Other;
+    if constexpr (std::is_same_v<T, std::int64_t>) return TColumnKind::Numbers;
+    if constexpr (std::is_same_v<T, bool>) return TColumnKind::Flags;
+    if constexpr (std::is_same_v<T, std::string>) return TColumnKind::Texts;
+    return TColumnKind::Other;
+}
 
 template <class R, class T>
 TArrayField<R> ArrayField(std::string key, std::vector<T> R::*member, TFillWhen when = {},
@@ -90,8 +104,11 @@ TArrayField<R> ArrayField(std::string key, std::vector<T> R::*member, TFillWhen 
             AnyMember(member),
             reading,
             maxChars,
-            [](R& record, const TArrayField<R>& field, std::size_t count) {
-                (record.*TypedMember<R, std::vector<T>>(field.member)).assign(count, T{});
+            ColumnKind<T>(reading),
+            [](R& record, const TArrayField<R>& field, std::size_t count) -> void* {
+                std::vector<T>& column = record.*TypedMember<R, std::vector<T>>(field.member);
+                column.assign(count, T{});
+                return &column;
             },
             [](R& record, const TArrayField<R>& field, std::size_t index, const std::optional<TRawValue>& value,
                std::string_view row) {
@@ -128,6 +145,7 @@ void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArra
                   unsigned options = 0) {
     struct TActive {
         const TArrayField<R>* field;
+        void* column;
         std::size_t slot;
         std::optional<std::size_t> fallbackSlot;
     };
@@ -137,16 +155,36 @@ void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArra
     active.reserve(table.size());
     for (const auto& field : table) {
         if (!field.when.Holds(options)) continue;
-        field.resize(record, field, rows.size());
-        active.push_back({&field, scanner.Add(field.key),
+        void* column = field.resize(record, field, rows.size());
+        active.push_back({&field, column, scanner.Add(field.key),
                           field.fallbackKey ? std::optional(scanner.Add(*field.fallbackKey)) : std::nullopt});
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         scanner.ScanRow(rows[i]);
         for (const TActive& a : active) {
-            const std::optional<TRawValue>& value = scanner.Value(a.slot);
-            a.field->read(record, *a.field, i, value || !a.fallbackSlot ? value : scanner.Value(*a.fallbackSlot),
-                          rows[i]);
+            TRawValue value{};
+            const bool found = scanner.Get(a.slot, value) || (a.fallbackSlot && scanner.Get(*a.fallbackSlot, value));
+            // The usual arrays read as ReadValue reads them, inline.
+            switch (a.field->kind) {
+                case TColumnKind::Numbers:
+                    (*static_cast<std::vector<std::int64_t>*>(a.column))[i] = found ? NumberOf(value) : -1;
+                    break;
+                case TColumnKind::Flags:
+                    (*static_cast<std::vector<bool>*>(a.column))[i] = found && IsOne(value.text);
+                    break;
+                case TColumnKind::Texts: {
+                    std::string& text = (*static_cast<std::vector<std::string>*>(a.column))[i];
+                    if (found) {
+                        AssignUnescaped(text, value.text);
+                    } else {
+                        text.clear();
+                    }
+                    break;
+                }
+                case TColumnKind::Other:
+                    a.field->read(record, *a.field, i, found ? std::optional(value) : std::nullopt, rows[i]);
+                    break;
+            }
         }
     }
 }

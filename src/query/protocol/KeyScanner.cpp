@@ -150,24 +150,29 @@ void TKeyScanner::ScanLike(std::string_view line) {
     const char* const data = line.data();
     const std::size_t size = line.size();
     MarkBlanks(line);
-    for (std::size_t start = 0, token = 0;; ++token) {
-        const std::size_t blank = NextBlank(start, size);
+    const TExpected* const expectedEnd = order_.data() + order_.size();
+    const TExpected* expected = order_.data();
+    for (std::size_t start = 0, token = 0;; ++token, ++expected) {
+        const std::size_t blank = NextBlank(line, start);
         const char* const p = data + start;
         const std::size_t length = blank - start;
         bool read = false;
-        if (token < order_.size() && order_[token].slot != Unknown) {
-            const TExpected& expected = order_[token];
-            const std::size_t n = expected.size;
-            if (length >= n && SameKey(p, expected.padded, n, size - start)) {
+        if (expected < expectedEnd && expected->slot != Unknown) {
+            const std::size_t n = expected->size;
+            if (length >= n && SameKey(p, expected->padded, n, size - start)) {
                 if (length == n) {
                     read = true;  // a token without "=" holds no value
                 } else if (p[n] == '=') {
                     read = true;
-                    Found(expected.slot, p + n + 1, data + blank);
+                    Found(expected->slot, p + n + 1, data + blank);
                 }
             }
         }
-        if (!read) ReadToken(token, p, length, true);
+        if (!read) {
+            const std::size_t at = static_cast<std::size_t>(expected - order_.data());
+            ReadToken(token, p, length, true);  // may grow order_
+            expected = order_.data() + at;
+        }
         if (blank == size) break;
         start = blank + 1;
     }
@@ -188,31 +193,30 @@ void TKeyScanner::FindUnplain(std::string_view line) {
 
 void TKeyScanner::MarkBlanks(std::string_view line) {
     const std::size_t size = line.size();
-    blanks_.assign(size / 64 + 1, 0);
-    std::size_t i = 0;
+    blanks_.resize(size / 64);
+    marked_ = 0;
 #ifdef __SSE2__
+    // Whole blocks of 64 bytes; NextBlank searches the rest of the line itself.
     const __m128i blank = _mm_set1_epi8(' ');
-    for (; i + 64 <= size; i += 64) {
-        const auto* bytes = reinterpret_cast<const __m128i*>(line.data() + i);
+    for (; marked_ + 64 <= size; marked_ += 64) {
+        const auto* bytes = reinterpret_cast<const __m128i*>(line.data() + marked_);
         std::uint64_t bits = 0;
         for (int part = 0; part < 4; ++part)
             bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
                         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes + part), blank))))
                     << (16 * part);
-        blanks_[i / 64] = bits;
+        blanks_[marked_ / 64] = bits;
     }
 #endif
-    for (; i < size; ++i)
-        if (line[i] == ' ') blanks_[i / 64] |= std::uint64_t{1} << (i % 64);
 }
 
-std::size_t TKeyScanner::NextBlank(std::size_t from, std::size_t size) const {
-    std::size_t word = from / 64;
-    if (const std::uint64_t bits = blanks_[word] >> (from % 64); bits != 0)
-        return from + static_cast<std::size_t>(std::countr_zero(bits));
-    while (++word < blanks_.size())
-        if (blanks_[word] != 0) return word * 64 + static_cast<std::size_t>(std::countr_zero(blanks_[word]));
-    return size;
+std::size_t TKeyScanner::NextBlank(std::string_view line, std::size_t from) const {
+    for (std::size_t word = from / 64; from < marked_; from = ++word * 64) {
+        if (const std::uint64_t bits = blanks_[word] >> (from % 64); bits != 0)
+            return from + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    const void* blank = std::memchr(line.data() + from, ' ', line.size() - from);
+    return blank ? static_cast<std::size_t>(static_cast<const char*>(blank) - line.data()) : line.size();
 }
 
 }  // namespace quorin

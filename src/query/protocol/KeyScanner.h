@@ -30,9 +30,16 @@ public:
     // the next.
     void ScanRow(std::string_view row);
     std::optional<TRawValue> Value(std::size_t slot) const {
+        TRawValue value{};
+        if (!Get(slot, value)) return std::nullopt;
+        return value;
+    }
+    // The same without the optional: false when the key has no value in the line.
+    bool Get(std::size_t slot, TRawValue& value) const {
         const TFound& found = values_[slot];
-        if (found.scan != scans_) return std::nullopt;
-        return TRawValue{std::string_view(found.text, found.size), found.text + found.size == lineEnd_};
+        if (found.scan != scans_) return false;
+        value = {std::string_view(found.text, found.size), found.text + found.size == lineEnd_};
+        return true;
     }
 
 private:
@@ -68,7 +75,7 @@ private:
     void FindUnplain(std::string_view line);
     void MarkBlanks(std::string_view line);
     // Where the first blank at or after `from` is, or the line's size.
-    std::size_t NextBlank(std::size_t from, std::size_t size) const;
+    std::size_t NextBlank(std::string_view line, std::size_t from) const;
     void Found(std::uint32_t slot, const char* text, const char* end) {
         TFound& found = values_[slot];
         if (found.scan != scans_) found = {text, static_cast<std::size_t>(end - text), scans_};
@@ -85,7 +92,8 @@ private:
     std::uint64_t scans_ = 0;
     const char* lineEnd_ = nullptr;
     std::vector<TExpected> order_;
-    std::vector<std::uint64_t> blanks_;  // bit i: byte i of the line is a blank
+    std::vector<std::uint64_t> blanks_;  // bit i: byte i of the line is a blank, for the bytes
+    std::size_t marked_ = 0;             // before this position
     bool anyUnplain_ = false;
 };
 

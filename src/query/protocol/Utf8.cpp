@@ -51,7 +51,7 @@ std::size_t WellFormedUTF8Prefix(std::string_view bytes) {
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        // Runs of ASCII, the bulk of every reply, sixty-four or thirty-two bytes at a time.
+        // Runs of ASCII, the bulk of every reply, up to sixty-four bytes at a time.
 #ifdef __SSE2__
         while (i + 64 <= n) {
             const auto* v = reinterpret_cast<const __m128i*>(p + i);
@@ -60,12 +60,21 @@ std::size_t WellFormedUTF8Prefix(std::string_view bytes) {
             if (_mm_movemask_epi8(any) != 0) break;
             i += 64;
         }
+        if (i == n) break;
 #endif
         if (i + 32 <= n) {
             std::uint64_t words[4];
             std::memcpy(words, p + i, sizeof(words));
             if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
                 i += 32;
+                continue;
+            }
+        }
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof(word));
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
                 continue;
             }
         }
@@ -85,6 +94,7 @@ std::string DecodeUTF8Bytes(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = WellFormedUTF8Prefix(bytes);
+    if (i == n) return std::string(bytes);
     std::string out;
     out.reserve(n);
     out.append(bytes.data(), i);
