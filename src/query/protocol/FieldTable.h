@@ -129,6 +129,12 @@ using TArrayTable = std::vector<TArrayField<R>>;
 // Fills every field from the line (a whole data line: the first occurrence of a key counts).
 template <class R>
 void ReadFields(std::string_view line, R& record, const TFieldTable<R>& table) {
+    // A few fields (a round trip's "version", "whoami") are found sooner by a search each than
+    // by setting up a scan for all of them.
+    if (table.size() <= 8) {
+        for (const auto& field : table) field.read(record, field, FindValue(line, field.key), line);
+        return;
+    }
     TKeyScanner scanner;
     scanner.Reserve(table.size());
     std::vector<std::size_t> slots;

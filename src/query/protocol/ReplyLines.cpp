@@ -52,6 +52,7 @@ std::vector<TLineSpan> LineSpans(std::string_view text) {
 // The spans of the lines between the breaks (positions of LF or CR, in order), as LineSpans.
 std::vector<TLineSpan> SpansBetween(std::string_view text, const std::vector<std::size_t>& breaks) {
     std::vector<TLineSpan> spans;
+    spans.reserve(breaks.size() + 1);
     std::size_t pos = 0;
     for (std::size_t b = 0; b < breaks.size() && pos < text.size(); ++b) {
         const std::size_t brk = breaks[b];
@@ -146,6 +147,7 @@ std::vector<std::string> SplitReplyLinesInPlace(std::string&& text) {
 
 std::vector<std::string> DecodeReplyLines(std::string&& bytes) {
     std::vector<std::size_t> breaks;
+    breaks.reserve(8);  // a reply's few lines, without growing
     if (!FindBreaksOfWellFormed(bytes, breaks)) {
         DecodeUTF8InPlace(bytes);
         return SplitReplyLinesInPlace(std::move(bytes));
