@@ -1,9 +1,11 @@
 // Prints the server's and all channels' events of virtual server 1 as they arrive, for a while.
-// Notifications reach OnNotify on this program's main thread, inside CheckSynchronize.
+// The events reach their typed handlers (OnClientEnterView, ...) on this program's main thread,
+// inside CheckSynchronize; OnNotify prints the notifications that have no typed handler here.
 //
 //   watch_events [HOST [PORT [USER [PASSWORD]]]] [--seconds N] [--events N]
 //   (defaults: 127.0.0.1 10011 serveradmin demo-pass, 10 seconds, any number of events)
 
+#include <quorin/Events.h>
 #include <quorin/QuorinTS3A.h>
 #include <quorin/QuorinTS3P.h>
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,26 +58,63 @@ int main(int argc, char** argv) {
     }
 
     // Declared before the client, so that they outlive its reader thread.
-    int events = 0;                          // changed only on this thread, inside CheckSynchronize
-    std::atomic<bool> disconnected = false;  // set on the client's reader thread
+    int events = 0;                                 // changed only on this thread, inside CheckSynchronize
+    std::map<std::int64_t, std::string> nicknames;  // a left view names no nickname: kept here
+    std::atomic<bool> disconnected = false;         // set on the client's reader thread
 
     try {
         quorin::TThreadedQuorinTS3 client(host, port, false);
-        // Set before registering: a notification that arrives while OnNotify is unset is dropped.
-        client.OnNotify = [&](const std::string& eventName, const std::string& eventText) {
-            if (maxEvents > 0 && events >= maxEvents) return;
+        // Counts an event and tells whether to print it.
+        const auto take = [&] {
+            if (maxEvents > 0 && events >= maxEvents) return false;
             ++events;
-            std::cout << eventName << ' ' << eventText << std::endl;  // the text is still escaped
+            return true;
         };
-        client.OnDisconnected = [&] { disconnected = true; };
+        const auto nameOf = [&](std::int64_t clid) {
+            const auto known = nicknames.find(clid);
+            return known == nicknames.end() ? "client " + std::to_string(clid) : known->second;
+        };
+        // Set before registering: a notification that arrives while its handler is unset is dropped.
+        client.OnClientEnterView = [&](const quorin::TClientEnterViewEvent& e) {
+            nicknames[e.clid] = e.client_nickname;
+            if (take())
+                std::cout << "notifycliententerview clid=" << e.clid << " \"" << e.client_nickname
+                          << "\" entered cid=" << e.ctid << std::endl;
+        };
+        client.OnClientLeftView = [&](const quorin::TClientLeftViewEvent& e) {
+            if (take())
+                std::cout << "notifyclientleftview clid=" << e.clid << " \"" << nameOf(e.clid) << "\" left ("
+                          << e.reasonmsg << ")" << std::endl;
+            nicknames.erase(e.clid);
+        };
+        client.OnClientMoved = [&](const quorin::TClientMovedEvent& e) {
+            if (take())
+                std::cout << "notifyclientmoved clid=" << e.clid << " \"" << nameOf(e.clid) << "\" to cid=" << e.ctid
+                          << (e.invokername.empty() ? "" : " by " + e.invokername) << std::endl;
+        };
+        client.OnTextMessage = [&](const quorin::TTextMessageEvent& e) {
+            if (take()) std::cout << "notifytextmessage from " << e.invokername << ": " << e.msg << std::endl;
+        };
+        // The others as they came, their text still escaped.
+        client.OnNotify = [&](const std::string& eventName, const std::string& eventText) {
+            static const std::vector<std::string> typed = {"notifycliententerview", "notifyclientleftview",
+                                                           "notifyclientmoved", "notifytextmessage"};
+            if (std::find(typed.begin(), typed.end(), eventName) != typed.end() || !take()) return;
+            std::cout << eventName << ' ' << eventText << std::endl;
+        };
+        client.OnDisconnected = [&](const std::string& reason) {
+            std::cerr << "disconnected: " << reason << std::endl;
+            disconnected = true;
+        };
 
         client.Login(user, password);
         client.Use(std::int64_t{1}, false);
-        // No dedicated method for servernotifyregister: the generic command path sends
-        // "servernotifyregister event=server", checks the error line and hands the reply back.
-        client.ExecuteWithParams("servernotifyregister", "event", "server");
-        client.ExecuteWithParams("servernotifyregister", std::vector<std::string>{"event", "id"},
-                                 std::vector<std::string>{"channel", "0"});
+        quorin::TClientListResponse clients;  // the names of those already there
+        client.ClientList(false, false, false, false, false, false, false, false, false, false, clients);
+        for (std::size_t i = 0; i < clients.clid.size(); ++i) nicknames[clients.clid[i]] = clients.client_nickname[i];
+        client.ServerNotifyRegister("server");
+        client.ServerNotifyRegister("channel", 0);  // every channel
+        client.ServerNotifyRegister("textserver");
 
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);

@@ -43,9 +43,9 @@ echo "$listed"
 grep -q "Jürgen" <<<"$listed" || { echo "list_clients did not list the demo clients" >&2; exit 1; }
 cmp <("$work/examples/list_clients" 127.0.0.1 "$port" | grep -v serveradmin) <(grep -v serveradmin <<<"$listed")
 
-# watch_events waits for one event; another session moves a client until it has seen one (at
-# most 20 moves, 0.25 s apart).
-"$work/examples/watch_events" 127.0.0.1 "$port" --events 1 --seconds 10 >"$work/events" &
+# watch_events waits for three events; another session (which enters the server, moves a client
+# and leaves) comes again until it has seen them (at most 20 times, 0.25 s apart).
+"$work/examples/watch_events" 127.0.0.1 "$port" --events 3 --seconds 10 >"$work/events" &
 watcher=$!
 for i in $(seq 20); do
     kill -0 "$watcher" 2>/dev/null || break

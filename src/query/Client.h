@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "FloodPacer.h"
+#include "SessionMemory.h"
+#include "StopSignal.h"
 #include "protocol/CommandLine.h"
 #include "protocol/Defaults.h"
 #include "protocol/Errors.h"
@@ -59,6 +63,25 @@ public:
     std::size_t MaxReplyBytes = DefaultMaxReplyBytes;
     // Sets the host application's cursor (0 = default); does nothing unless set.
     std::function<void(std::int16_t cursor)> SetScreenCursor;
+    // How the client keeps within the server's flood limit; see TFloodControl. Read with each
+    // command sent.
+    TFloodControl FloodControl;
+    // Real servers close a query session after about 300 s without a command (notifications
+    // received do not count). KeepAlive sends "whoami" once this many ms have passed since the
+    // last command; 0 or less: never. The threaded client does so on its own; the owner of a
+    // TQuorinTS3 calls KeepAlive often enough, from its event loop say.
+    std::atomic<std::int32_t> KeepAliveInterval{240000};
+
+    // Sends "whoami" when KeepAliveInterval has passed since the last command, without waiting:
+    // its reply is dropped when it comes and ReplyLines keeps the last caller's reply.
+    virtual void KeepAlive();
+    // Connects the same transport anew and builds the session again: the login, the selected
+    // virtual server, the nickname set through clientupdate, every registration for
+    // notifications, in that order. A line the server refuses raises as itself (TTS3Error) and
+    // leaves the client disconnected.
+    virtual void Reconnect();
+    // The registrations for notifications that the server accepted and that a reconnect renews.
+    std::vector<TNotifyRegistration> Registrations() const;
 
     // Wire codec
     std::string Escape(const std::string& value) const override;
@@ -82,6 +105,10 @@ public:
     // Round trip. Raises TConnectionError when the connection is not open, TArgumentError for a
     // command holding a raw CR or LF (nothing is sent then), TTimeoutError when the reply does not
     // come within the read time-out.
+    // With FloodControl enabled, a line the server refuses for flooding (524) is sent again after
+    // the time the server names, up to FloodControl.maxRetries times; from the first refusal on
+    // every line is paced. A success of a line that builds the session (login, use, clientupdate
+    // of the nickname, servernotifyregister, ...) is remembered for Reconnect.
     virtual void SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd);
     // Puts a bare line end on the wire without waiting.
     virtual void SendEmptyLine();
@@ -393,6 +420,20 @@ public:
     virtual void FtRenameFile(std::int64_t cid, std::int64_t tcid, const std::string& oldname,
                               const std::string& newname);
 
+    // Notifications. Each success is noted in Registrations(), for the caller and for Reconnect.
+    // "servernotifyregister event=<event>" (server, textserver, textchannel, textprivate,
+    // tokenused; TeamSpeak 6 also bans).
+    virtual void ServerNotifyRegister(const std::string& event);
+    // "servernotifyregister event=<event> id=<id>"; for "channel" the channel's id, 0 for every
+    // channel.
+    virtual void ServerNotifyRegister(const std::string& event, std::int64_t id);
+    // "servernotifyunregister": drops every registration.
+    virtual void ServerNotifyUnregister();
+    // "servernotifyunregister event=<event>": drops only that event's registrations on TeamSpeak 6;
+    // TeamSpeak 3 ignores the event and drops every registration, and Registrations() follows
+    // the server's dialect.
+    virtual void ServerNotifyUnregister(const std::string& event);
+
     // Custom properties, plugin commands and the remaining commands
     virtual void CustomSearch(const std::string& ident, const std::string& pattern, TCustomSearchResponse& response);
     virtual void CustomInfo(std::int64_t cldbid, TCustomInfoResponse& response);
@@ -409,6 +450,27 @@ public:
     virtual void VerifyChannelPassword();
 
 protected:
+    using Clock = std::chrono::steady_clock;
+
+    // One line on the wire and, when waited for, its reply; SendCommand adds the flood retries.
+    virtual void SendLine(const std::string& command, bool waitForReply, bool appendLineEnd);
+    // Sends one line of the session being built again and returns its error line; raises when no
+    // reply comes.
+    virtual TError ReplayLine(const std::string& line);
+    // Sends the remembered session's lines; the first refused one raises.
+    void ReplaySession();
+    // Waits for the next send slot of the flood pacing; false when the client is being
+    // destroyed.
+    bool AwaitSendSlot();
+    // For a reply refused for flooding (524) with control enabled: paces from now on, and says
+    // whether the line goes again after `retries` earlier retries.
+    bool FloodRetryDue(const TError& reply, const TFloodControl& control, std::int32_t retries);
+    // Waits the time a flood refusal names; false when the client is being destroyed.
+    bool AwaitFloodHint(const TError& refusal);
+    // Records that a line went out now (for the keepalive).
+    void NoteSent() { LastSent = Clock::now().time_since_epoch().count(); }
+    bool KeepAliveDue() const;
+
     // Ends the use of the reply that a command method has read; the threaded client gives the
     // reply's lock back here. Called exactly once per published reply, on every way out.
     virtual void FinishReply() {}
@@ -434,6 +496,8 @@ protected:
     [[nodiscard]] TReplyScope Request(const TCommandLine& line);
     // Reads the error line into `error`; true when the reply is a failure to raise.
     bool ReadErrorLine(TError& error);
+    // The fields an error line carries (all but the command).
+    static void ReadErrorFields(std::string_view line, TError& error);
     // Fills error.failed_perm; asks the server unless the failed command was a permission lookup.
     void NameFailedPermission(TError& error);
     // The data line of the last reply, without a copy.
@@ -455,13 +519,23 @@ protected:
     // Why the connection cannot be used any more; empty while it can.
     std::string UnusableReason;
 
+    // Clears what belongs to the closed connection, before a new one is made.
+    void ForgetConnection();
+
     std::unique_ptr<TByteStream> Connection;
     std::unique_ptr<TTrafficLog> LogStream;
     TReplyFramer Framer{false};
+    TFloodPacer Pacer;
+    TSessionMemory Session;
+    // Given when the client is being destroyed: ends its waits.
+    TStopSignal Stopping;
+    std::atomic<Clock::rep> LastSent{Clock::now().time_since_epoch().count()};
     std::mutex Busy;
     // Replies still to come of commands that timed out or were sent without waiting; each is
     // dropped when it completes.
     std::size_t OwedReplies = 0;
+    // Set by a reconnect until the first line goes out.
+    bool FreshConnection = false;
 
 private:
     enum class TDialect { Unknown, Ts3, Ts6 };

@@ -39,14 +39,18 @@ std::string TQuorinTS3::GuessPermName(std::int64_t id) {
     return {};
 }
 
-bool TQuorinTS3::ReadErrorLine(TError& error) {
-    if (ReplyLines.empty()) throw TConnectionError(messages::NoReplyYet);
-    const std::string& line = ReplyLines.back();
+void TQuorinTS3::ReadErrorFields(std::string_view line, TError& error) {
     error.id = ReadNumber(line, "id");
     error.msg = ReadText(line, "msg");
-    error.command = LastCommand;
     error.failed_permid = ReadNumber(line, "failed_permid");
     error.failed_perm.clear();
+    error.extra_msg = ReadText(line, "extra_msg");
+}
+
+bool TQuorinTS3::ReadErrorLine(TError& error) {
+    if (ReplyLines.empty()) throw TConnectionError(messages::NoReplyYet);
+    ReadErrorFields(ReplyLines.back(), error);
+    error.command = LastCommand;
     if (error.id <= 0) return false;
     return !(error.id == EmptyResultSet && IgnoreEmptyResult);
 }

@@ -5,6 +5,7 @@
 #include "protocol/Escaping.h"
 #include "protocol/Messages.h"
 #include "protocol/ReplyLines.h"
+#include "protocol/ServerHints.h"
 #include "protocol/Utf8.h"
 #include "protocol/ValueLookup.h"
 #include "transport/Platform.h"
@@ -131,12 +132,37 @@ void TQuorinTS3::RequireUsable(const std::string& command) const {
 }
 
 void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
+    Pacer.Adopt(FloodControl);
+    for (std::int32_t retries = 0;; ++retries) {
+        SendLine(command, waitForReply, appendLineEnd);
+        if (!waitForReply || ReplyLines.empty()) return;
+        // Every reply passes here: its error line is read for its id alone unless it was refused.
+        const std::string_view errorLine = ReplyLines.back();
+        const std::int64_t id = ReadNumber(errorLine, "id");
+        if (id == 0) {
+            Session.Note(command, Dialect() == "ts6");
+            return;
+        }
+        if (id != FloodRefusedErrorId) return;
+        TError refusal;
+        ReadErrorFields(errorLine, refusal);
+        if (!FloodRetryDue(refusal, FloodControl, retries)) return;
+        // The server did not run the refused line: it goes again, once the server allows.
+        FinishReply();
+        if (!AwaitFloodHint(refusal)) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
+    }
+}
+
+void TQuorinTS3::SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) {
     RequireUsable(command);
     const std::string bytes = EncodeCommand(command, appendLineEnd);
     const std::lock_guard busy(Busy);
     Framer.SetMaxReplyBytes(MaxReplyBytes);
     LogTraffic(bytes);  // before the lines taken in below, which go with this command's reply
-    if (OwedReplies == 0) {
+    // On a new connection nothing is stale: a reply before the first line is the server's answer
+    // to the connection itself (a ban), and it answers that line.
+    const bool fresh = std::exchange(FreshConnection, false);
+    if (OwedReplies == 0 && !fresh) {
         // Nothing still belongs to an earlier command: whatever was received since is stale.
         Framer.ClearPartial();
         while (Framer.HasItem()) Framer.TakeItem();
@@ -151,7 +177,9 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         }
         while (Framer.HasItem()) Framer.TakeItem();
     }
+    if (!AwaitSendSlot()) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
     Connection->Write(bytes);
+    NoteSent();
     if (!waitForReply) {
         // The server answers every non-empty line; nobody waits for this reply, so it is dropped.
         if (appendLineEnd && !command.empty()) ++OwedReplies;

@@ -1,15 +1,88 @@
 #include "QuorinTS3P.h"
 
+#include <random>
+#include <tuple>
+#include <variant>
+
 #include "../query/WaitCursor.h"
 #include "../query/protocol/Messages.h"
+#include "../query/protocol/ServerHints.h"
 #include "../query/transport/TcpStream.h"
+#include "EventParsing.h"
 
 namespace quorin {
 namespace {
 
+constexpr std::string_view LineEnd = "\n\r";
+constexpr std::string_view KeepAliveLine = "whoami\n\r";
+constexpr std::chrono::seconds FirstReconnectDelay{1};
+constexpr std::chrono::seconds LongestReconnectDelay{60};
+
+std::string FirstWord(const std::string& command) { return command.substr(0, command.find(' ')); }
+
 TConnectionError NotConnected(const std::string& command) {
-    return TConnectionError(messages::Fill(messages::NotConnected, {command.substr(0, command.find(' '))}));
+    return TConnectionError(messages::Fill(messages::NotConnected, {FirstWord(command)}));
 }
+
+// The last line of a reply's bytes (its error line), without the line end.
+std::string_view LastLineOf(std::string_view reply) {
+    if (reply.size() >= LineEnd.size() && reply.substr(reply.size() - LineEnd.size()) == LineEnd)
+        reply.remove_suffix(LineEnd.size());
+    const std::size_t end = reply.rfind(LineEnd);
+    return end == std::string_view::npos ? reply : reply.substr(end + LineEnd.size());
+}
+
+bool IsBan(std::int64_t errorId) { return errorId == BannedErrorId || errorId == FloodBannedErrorId; }
+
+// Gives a taken semaphore back when it goes out of scope.
+class TSemaphoreRelease {
+public:
+    explicit TSemaphoreRelease(TBinarySemaphore& semaphore) : semaphore_(semaphore) {}
+    ~TSemaphoreRelease() { semaphore_.Release(); }
+    TSemaphoreRelease(const TSemaphoreRelease&) = delete;
+    TSemaphoreRelease& operator=(const TSemaphoreRelease&) = delete;
+
+private:
+    TBinarySemaphore& semaphore_;
+};
+
+// 1 s, then twice the time before up to 60 s; after the first, up to a fifth more at random, so
+// that the clients of a restarted server do not all come back at once.
+std::chrono::milliseconds ReconnectDelay(int attempt, std::minstd_rand& random) {
+    const std::chrono::milliseconds base = std::min<std::chrono::milliseconds>(
+        FirstReconnectDelay * (std::int64_t{1} << std::min(attempt, 6)), LongestReconnectDelay);
+    if (attempt == 0) return base;
+    std::uniform_int_distribution<std::int64_t> jitter(0, base.count() / 5);
+    return std::min<std::chrono::milliseconds>(base + std::chrono::milliseconds(jitter(random)), LongestReconnectDelay);
+}
+
+using TClient = TThreadedQuorinTS3;
+constexpr auto EventHandlers =
+    std::make_tuple(&TClient::OnClientEnterView, &TClient::OnClientLeftView, &TClient::OnClientMoved,
+                    &TClient::OnTextMessage, &TClient::OnServerEdited, &TClient::OnChannelEdited,
+                    &TClient::OnChannelCreated, &TClient::OnChannelDeleted, &TClient::OnChannelMoved,
+                    &TClient::OnChannelDescriptionChanged, &TClient::OnChannelPasswordChanged, &TClient::OnTokenUsed);
+
+template <class Event>
+TEventHandler<Event>& HandlerOf(TClient& client) {
+    return client.*std::get<TEventHandler<Event> TClient::*>(EventHandlers);
+}
+
+template <class Event>
+bool HasHandlerFor(TClient& client, const std::vector<Event>&) {
+    return static_cast<bool>(HandlerOf<Event>(client));
+}
+bool HasHandlerFor(TClient&, const std::monostate&) { return false; }
+
+// Each record to its handler as it is set now; stops when a handler destroyed the client.
+template <class Event>
+void DeliverRecords(TClient* const& client, const std::vector<Event>& records) {
+    for (const Event& record : records) {
+        if (!client) return;
+        if (const auto handler = HandlerOf<Event>(*client).Get()) handler(record);
+    }
+}
+void DeliverRecords(TClient* const&, const std::monostate&) {}
 
 }  // namespace
 
@@ -23,12 +96,13 @@ TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, 
     : TQuorinTS3(std::move(connection), log),
       PollInterval(pollIntervalMs),
       DeliveryTarget(std::make_shared<TDeliveryTarget>()),
-      ReaderThread([this] { return ThreadRun(); }) {
+      NotifyLane(NewQueueLane()) {
     DeliveryTarget->client = this;
     NotifyFramer.OnLine = [this](std::string_view line) { TakeLine(line); };
     SetReadTimeout(DefaultReplyTimeoutMs);
     LongTimeout = SnapshotReplyTimeoutMs;
-    ReaderThread.Start();
+    StartReader();
+    Supervisor = std::thread([this] { Supervise(); });
 }
 
 TThreadedQuorinTS3::~TThreadedQuorinTS3() {
@@ -36,12 +110,33 @@ TThreadedQuorinTS3::~TThreadedQuorinTS3() {
         const std::lock_guard lock(DeliveryTarget->mutex);
         DeliveryTarget->client = nullptr;
     }
-    ReaderThread.Stop();
+    // Every wait of the reader, the background reconnect and a replay ends now.
+    Stopping.Give();
+    { const std::lock_guard lock(SupervisorMutex); }
+    SupervisorWake.notify_all();
+    { const std::lock_guard lock(StateMutex); }
+    ReplayArrived.notify_all();
     CommandLock.Cancel();
     ResponseLock.Cancel();
     ReplySignal.Cancel();
+    // After this no connect starts any more, and one under way is cancelled.
+    { const std::lock_guard guard(ConnectGuard); }
+    Connection->Shutdown();
+    Supervisor.join();
+    StopReader();
+}
+
+void TThreadedQuorinTS3::StartReader() {
+    Reader = std::make_unique<TLoopingThread>([this] { return ThreadRun(); });
+    Reader->Start();
+}
+
+void TThreadedQuorinTS3::StopReader() {
+    if (!Reader) return;
+    Reader->Stop();
     Connection->Shutdown();  // wakes the reader at once instead of after its poll
-    ReaderThread.StopAndJoin();
+    Reader->StopAndJoin();
+    Reader.reset();
 }
 
 void TThreadedQuorinTS3::SetReadTimeout(std::int32_t milliseconds) { WaitLimit = milliseconds; }
@@ -53,7 +148,7 @@ void TThreadedQuorinTS3::ReleaseResponseLock() {
     ResponseLock.Release();
 }
 
-void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
+void TThreadedQuorinTS3::SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) {
     {
         const std::lock_guard lock(StateMutex);
         RequireUsable(command);
@@ -62,6 +157,10 @@ void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForRep
     // A reply still held belongs to a command that is over; the reader needs it back.
     ReleaseResponseLock();
     if (!CommandLock.Acquire()) throw NotConnected(command);
+    if (!AwaitSendSlot()) {
+        CommandLock.Release();
+        throw NotConnected(command);
+    }
     {
         const std::lock_guard framer(FramerMutex);
         NotifyFramer.SetMaxReplyBytes(MaxReplyBytes);
@@ -77,7 +176,7 @@ void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForRep
     const bool owesReply = appendLineEnd && !command.empty();
     {
         const std::lock_guard lock(StateMutex);
-        if (ReaderFailed) {
+        if (ReaderFailed || !UnusableReason.empty()) {
             ReplySignal.Release();
             CommandLock.Release();
             RequireUsable(command);
@@ -103,6 +202,7 @@ void TThreadedQuorinTS3::SendCommand(const std::string& command, bool waitForRep
         EndUnansweredSend(waitForReply);
         throw;
     }
+    NoteSent();
     if (!waitForReply) {
         EndUnansweredSend(false);
         return;
@@ -170,41 +270,56 @@ void TThreadedQuorinTS3::CheckFtInitError(TFtInitError& error) {
 }
 
 bool TThreadedQuorinTS3::ThreadRun() {
-    std::vector<TReplyFramer::TItem> items;
-    std::uint64_t sentBefore = 0;
     try {
         const std::string_view received = Connection->Read(PollInterval);
         if (received.empty()) {
             HandleSilence();
-            return true;
+        } else {
+            const std::uint64_t sentBefore = CommandsSent;
+            if (WaitLimit >= 0 && WaitElapsed >= 0) WaitElapsed = 0;
+            std::vector<TReplyFramer::TItem> items;
+            {
+                const std::lock_guard lock(FramerMutex);
+                NotifyFramer.Feed(received);
+                while (NotifyFramer.HasItem()) items.push_back(NotifyFramer.TakeItem());
+            }
+            for (auto& item : items) {
+                if (item.kind == TReplyFramer::TKind::Notification) {
+                    Deliver(item.bytes);
+                } else {
+                    HandleReply(std::move(item.bytes), sentBefore);
+                }
+            }
         }
-        sentBefore = CommandsSent;
-        if (WaitLimit >= 0 && WaitElapsed >= 0) WaitElapsed = 0;
-        const std::lock_guard lock(FramerMutex);
-        NotifyFramer.Feed(received);
-        while (NotifyFramer.HasItem()) items.push_back(NotifyFramer.TakeItem());
+        KeepAliveIfDue();
     } catch (const TReplyTooLargeError& e) {
         HandleFailure(TWake::TooLarge, e.what());
         return false;
     } catch (const std::exception& e) {
-        if (!ReaderThread.Stopping()) HandleFailure(TWake::Failed, e.what());
+        // A reader stopped on purpose (a reconnect, the destructor) reports no failure.
+        if (!Reader->Stopping() && !Stopping.Given()) HandleFailure(TWake::Failed, e.what());
         return false;
-    }
-    for (auto& item : items) {
-        if (item.kind == TReplyFramer::TKind::Notification) {
-            Deliver(item.bytes);
-        } else {
-            HandleReply(std::move(item.bytes), sentBefore);
-        }
     }
     return true;
 }
 
 void TThreadedQuorinTS3::HandleReply(std::string bytes, std::uint64_t sentBefore) {
+    const std::string_view errorLine = LastLineOf(bytes);
+    if (errorLine.starts_with("error id=33")) {
+        TError error;
+        ReadErrorFields(errorLine, error);
+        NoteBan(error);
+    }
     {
         const std::lock_guard lock(StateMutex);
         if (Owed > 0) {
-            --Owed;  // the late reply of a command that timed out
+            --Owed;  // the late reply of a command that timed out, or a keepalive's
+            return;
+        }
+        if (ReplayAwaiting) {
+            ReplayAwaiting = false;
+            ReplayReply = std::move(bytes);
+            ReplayArrived.notify_all();
             return;
         }
         if (!Awaiting) return;                  // nobody asked for it
@@ -240,14 +355,21 @@ void TThreadedQuorinTS3::HandleSilence() {
 
 void TThreadedQuorinTS3::HandleFailure(TWake wake, const std::string& reason) {
     bool wasAwaiting;
+    bool wasOpen;
     {
         const std::lock_guard lock(StateMutex);
         ReaderFailed = true;
-        UnusableReason = reason;
+        // While a reconnect builds the session, its failure is the reconnect's to report.
+        wasOpen = UnusableReason.empty();
+        if (wasOpen || wake == TWake::TooLarge) UnusableReason = reason;
         wasAwaiting = Awaiting;
         Awaiting = false;
     }
-    if (const auto handler = OnDisconnected.Get()) handler();
+    ReplayArrived.notify_all();
+    if (wasOpen) {
+        if (const auto handler = OnDisconnected.Get()) handler(reason);
+        if (AutoReconnect) WantReconnect();
+    }
     if (wasAwaiting) {
         WaitElapsed = -1;
         Wake = wake;
@@ -256,17 +378,214 @@ void TThreadedQuorinTS3::HandleFailure(TWake wake, const std::string& reason) {
     }
 }
 
+void TThreadedQuorinTS3::KeepAliveIfDue() {
+    if (!KeepAliveDue() || !CommandLock.TryAcquire()) return;  // a command under way is enough
+    const TSemaphoreRelease release(CommandLock);
+    {
+        const std::lock_guard lock(StateMutex);
+        if (ReaderFailed || !UnusableReason.empty() || !Pacer.TryReserve()) return;
+        ++Owed;
+        ++CommandsSent;
+    }
+    LogTraffic(KeepAliveLine);
+    Connection->Write(KeepAliveLine);
+    NoteSent();
+}
+
+// Parsed here on the reader, and only for a handler set now: the main thread (often a user
+// interface) is left only the calls, and a line nobody listens to costs a lookup of its name.
 void TThreadedQuorinTS3::Deliver(const std::string& notification) {
-    if (!OnNotify) return;
+    // The names of the events with records are ASCII: looked up before the line is decoded.
+    const std::string_view name = std::string_view(notification).substr(0, notification.find(' '));
+    TEventRows rows = EventRowsFor(name);
+    const bool typed = std::visit([this](const auto& records) { return HasHandlerFor(*this, records); }, rows);
+    const bool notify = static_cast<bool>(OnNotify);
+    if (!notify && !typed) return;
     const std::string text = DecodeUTF8(notification);
     const std::size_t blank = text.find(' ');
-    std::string name = text.substr(0, blank);
-    std::string eventText = blank == std::string::npos ? std::string() : text.substr(blank + 1);
-    QueueToMainThread([target = DeliveryTarget, name = std::move(name), eventText = std::move(eventText)] {
-        const std::lock_guard lock(target->mutex);
-        if (!target->client) return;
-        if (const auto handler = target->client->OnNotify.Get()) handler(name, eventText);
-    });
+    const std::string_view body =
+        blank == std::string::npos ? std::string_view() : std::string_view(text).substr(blank + 1);
+    if (typed) {
+        ReadEventRows(body, rows);
+    } else {
+        rows = std::monostate();
+    }
+    std::string eventName, eventText;
+    if (notify) {
+        eventName = text.substr(0, blank);
+        eventText = body;
+    }
+    QueueToMainThread(
+        [target = DeliveryTarget, notify, eventName = std::move(eventName), eventText = std::move(eventText),
+         rows = std::move(rows)] {
+            const std::lock_guard lock(target->mutex);
+            if (!target->client) return;
+            if (notify) {
+                if (const auto handler = target->client->OnNotify.Get()) handler(eventName, eventText);
+            }
+            std::visit([&](const auto& records) { DeliverRecords(target->client, records); }, rows);
+        },
+        NotifyLane, MaxQueuedNotifications);
+}
+
+std::uint64_t TThreadedQuorinTS3::DroppedNotifications() const { return DroppedFromLane(*NotifyLane); }
+
+void TThreadedQuorinTS3::NoteBan(const TError& error) {
+    if (!IsBan(error.id)) return;
+    if (const auto retry = BanRetryHint(error.extra_msg))
+        BannedUntil = (Clock::now() + *retry).time_since_epoch().count();
+}
+
+void TThreadedQuorinTS3::Reconnect() {
+    const std::lock_guard reconnecting(ReconnectMutex);
+    try {
+        ReconnectLocked();
+    } catch (...) {
+        if (AutoReconnect && !Stopping.Given()) WantReconnect();
+        throw;
+    }
+}
+
+void TThreadedQuorinTS3::ReconnectLocked() {
+    {
+        const std::lock_guard lock(StateMutex);
+        UnusableReason = messages::Reconnecting;  // callers are refused from now on
+    }
+    // Waits for a command or keepalive still going out; the replay holds the lock throughout.
+    if (!CommandLock.Acquire()) throw NotConnected("reconnect");
+    const TSemaphoreRelease release(CommandLock);
+    try {
+        StopReader();
+        {
+            const std::lock_guard guard(ConnectGuard);
+            if (Stopping.Given()) throw TConnectionError(messages::ConnectCancelled);
+            Connection->Close();
+        }
+        {
+            const std::lock_guard lock(StateMutex);
+            Owed = 0;
+            Awaiting = false;
+            // The first reply on the new connection is the replay's, even one that comes before
+            // the first line: a server that refuses the connection (a ban) speaks first.
+            ReplayAwaiting = true;
+            ReplayReply.reset();
+            ReaderFailed = false;
+        }
+        {
+            const std::lock_guard framer(FramerMutex);
+            NotifyFramer.ClearPartial();
+            while (NotifyFramer.HasItem()) NotifyFramer.TakeItem();
+        }
+        ForgetConnection();
+        WaitElapsed = -1;
+        Connection->Connect();
+        StartReader();
+        ReplaySession();
+        const std::lock_guard lock(StateMutex);
+        ReplayAwaiting = false;
+        if (ReplayReply) {
+            // Nothing was replayed, and the server refused the connection.
+            TError refusal;
+            ReadErrorFields(LastLineOf(*ReplayReply), refusal);
+            if (refusal.id != 0) throw TTS3Error(refusal);
+        }
+    } catch (const std::exception& e) {
+        StopReader();
+        Connection->Close();
+        const std::lock_guard lock(StateMutex);
+        ReaderFailed = true;
+        UnusableReason = e.what();
+        throw;
+    }
+    const std::lock_guard lock(StateMutex);
+    UnusableReason.clear();
+}
+
+TError TThreadedQuorinTS3::ReplayLine(const std::string& line) {
+    const std::string bytes = line + std::string(LineEnd);
+    const TFloodControl control = Pacer.Settings();
+    for (std::int32_t retries = 0;; ++retries) {
+        if (!AwaitSendSlot()) throw NotConnected(line);
+        bool answered;
+        {
+            const std::lock_guard lock(StateMutex);
+            answered = ReplayReply.has_value();
+            if (!answered && ReaderFailed) throw NotConnected(line);
+            ReplayAwaiting = !answered;
+            ++CommandsSent;
+        }
+        if (!answered) {
+            LogTraffic(bytes);
+            Connection->Write(bytes);
+            NoteSent();
+        }
+        std::string reply;
+        {
+            std::unique_lock lock(StateMutex);
+            const std::int32_t limit = WaitLimit > 0 ? WaitLimit.load() : DefaultReplyTimeoutMs;
+            ReplayArrived.wait_for(lock, std::chrono::milliseconds(limit),
+                                   [&] { return ReplayReply || ReaderFailed || Stopping.Given(); });
+            ReplayAwaiting = false;
+            if (!ReplayReply) {
+                if (ReaderFailed || Stopping.Given()) throw NotConnected(line);
+                throw TTimeoutError();
+            }
+            reply = std::move(*ReplayReply);
+            ReplayReply.reset();
+        }
+        TError error;
+        ReadErrorFields(DecodeUTF8(std::string(LastLineOf(reply))), error);
+        error.command = FirstWord(line);
+        NoteBan(error);
+        if (!FloodRetryDue(error, control, retries)) return error;
+        if (!AwaitFloodHint(error)) throw NotConnected(line);
+    }
+}
+
+void TThreadedQuorinTS3::WantReconnect() {
+    {
+        const std::lock_guard lock(SupervisorMutex);
+        ReconnectWanted = true;
+    }
+    SupervisorWake.notify_all();
+}
+
+void TThreadedQuorinTS3::Supervise() {
+    std::minstd_rand random(std::random_device{}());
+    for (;;) {
+        {
+            std::unique_lock lock(SupervisorMutex);
+            SupervisorWake.wait(lock, [&] { return ReconnectWanted || Stopping.Given(); });
+            if (Stopping.Given()) return;
+            ReconnectWanted = false;
+        }
+        for (int attempt = 0; AutoReconnect; ++attempt) {
+            std::chrono::milliseconds delay = ReconnectDelay(attempt, random);
+            const Clock::time_point bannedUntil{Clock::duration(BannedUntil.load())};
+            const Clock::time_point now = Clock::now();
+            if (bannedUntil > now + delay)
+                delay = std::chrono::ceil<std::chrono::milliseconds>(bannedUntil - now) + FloodMargin;
+            if (!Stopping.WaitFor(delay)) return;
+            try {
+                const std::lock_guard reconnecting(ReconnectMutex);
+                {
+                    const std::lock_guard lock(StateMutex);
+                    if (UnusableReason.empty()) break;  // the caller reconnected meanwhile
+                }
+                if (!AutoReconnect) break;
+                ReconnectLocked();
+            } catch (const std::exception&) {
+                if (Stopping.Given()) return;
+                continue;
+            }
+            QueueToMainThread([target = DeliveryTarget] {
+                const std::lock_guard lock(target->mutex);
+                if (!target->client) return;
+                if (const auto handler = target->client->OnReconnected.Get()) handler();
+            });
+            break;
+        }
+    }
 }
 
 }  // namespace quorin

@@ -34,6 +34,13 @@ public:
             state_.wait(state, std::memory_order_acquire);
         }
     }
+    // Takes the semaphore only when it is free now.
+    bool TryAcquire() {
+        const std::lock_guard lock(mutex_);
+        if (count_ == 0 || cancelled_) return false;
+        count_ = 0;
+        return true;
+    }
     // Gives the semaphore back; false (and no change) when its count is already 1.
     bool Release() {
         int state = state_.load(std::memory_order_relaxed);

@@ -12,6 +12,14 @@ bool EndsNumber(int c) { return c == std::char_traits<char>::eof() || (c >= 0 &&
 
 }  // namespace
 
+std::optional<std::int32_t> ParseChannelId(std::string_view text) {
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
 std::int32_t ReadChannelId(std::istream& in) {
     int c = in.peek();
     while (c != std::char_traits<char>::eof() && c >= 0 && c <= ' ') {
@@ -24,13 +32,9 @@ std::int32_t ReadChannelId(std::istream& in) {
     std::string rest;
     std::getline(in, rest);
 
-    std::string_view digits = text;
-    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
-        throw TInvalidInputError("Invalid numeric input: \"" + text + "\"");
-    return value;
+    const std::optional<std::int32_t> value = ParseChannelId(text);
+    if (!value) throw TInvalidInputError("Invalid numeric input: \"" + text + "\"");
+    return *value;
 }
 
 }  // namespace tandrel

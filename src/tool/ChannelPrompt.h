@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
+#include <string_view>
 
 namespace tandrel {
 
@@ -10,5 +12,8 @@ namespace tandrel {
 // before any number gives 0; anything else that is not a signed 32-bit number raises
 // TInvalidInputError.
 std::int32_t ReadChannelId(std::istream& in);
+
+// The text as a signed 32-bit whole number (a leading "+" allowed); none for anything else.
+std::optional<std::int32_t> ParseChannelId(std::string_view text);
 
 }  // namespace tandrel

@@ -1,22 +1,18 @@
 #include "NicknameList.h"
 
 #include <unicode/uchar.h>
-#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <utility>
 
+#include "TextFile.h"
 #include "ToolErrors.h"
 
 namespace tandrel {
 namespace {
-
-bool StartsWith(const std::string& bytes, std::string_view prefix) {
-    return bytes.compare(0, prefix.size(), prefix) == 0;
-}
 
 std::string ToUtf8(const icu::UnicodeString& text) {
     std::string out;
@@ -33,20 +29,9 @@ std::string FoldCase(std::string_view utf8) {
 }
 
 std::string DecodeTextFile(const std::string& bytes) {
-    const char* codepage = nullptr;  // the system's own encoding
-    std::size_t skip = 0;
-    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
-        codepage = "UTF-8";
-        skip = 3;
-    } else if (StartsWith(bytes, "\xFF\xFE")) {
-        codepage = "UTF-16LE";
-        skip = 2;
-    } else if (StartsWith(bytes, "\xFE\xFF")) {
-        codepage = "UTF-16BE";
-        skip = 2;
-    }
-    const icu::UnicodeString text(bytes.data() + skip, static_cast<int32_t>(bytes.size() - skip), codepage);
-    return ToUtf8(text);
+    if (auto text = DecodeByByteOrderMark(bytes)) return *std::move(text);
+    // No mark: the system's own encoding.
+    return ToUtf8(icu::UnicodeString(bytes.data(), static_cast<int32_t>(bytes.size()), nullptr));
 }
 
 std::vector<std::string> SplitTextLines(const std::string& text) {
@@ -71,11 +56,9 @@ TNicknameList::TNicknameList(const std::vector<std::string>& nicknames) {
 }
 
 TNicknameList TNicknameList::LoadFromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw TFileOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return TNicknameList(SplitTextLines(DecodeTextFile(bytes.str())));
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) throw TFileOpenError("Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
+    return TNicknameList(SplitTextLines(DecodeTextFile(*bytes)));
 }
 
 bool TNicknameList::Contains(std::string_view nickname) const { return folded_.contains(FoldCase(nickname)); }

@@ -18,6 +18,10 @@ public:
     static TNicknameList LoadFromFile(const std::string& path);
 
     bool Contains(std::string_view nickname) const;
+    // For a nickname already passed through FoldCase.
+    bool ContainsFolded(const std::string& folded) const { return folded_.contains(folded); }
+    // The different names listed, empty lines not counted (no client has an empty name).
+    std::size_t NameCount() const { return folded_.size() - folded_.count(std::string()); }
 
 private:
     std::unordered_set<std::string> folded_;

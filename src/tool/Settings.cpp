@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstring>
+#include <sstream>
+
+#include "TextFile.h"
+#include "ToolErrors.h"
 
 namespace tandrel {
 namespace {
@@ -20,27 +25,52 @@ std::string Lower(std::string text) {
     return text;
 }
 
+std::optional<std::int32_t> WholeNumber(std::string_view digits) {
+    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
-TIniSection TIniSection::Load(const std::string& path, const std::string& section) {
+TIniSection TIniSection::Load(const std::string& path, const std::string& section, TMissingFile missing) {
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        if (missing == TMissingFile::kError)
+            throw TFileOpenError("Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
+        return {};
+    }
+    TIniSection result = Parse(DecodeByByteOrderMark(*bytes).value_or(*bytes), section);
+    result.fileFound_ = true;
+    return result;
+}
+
+TIniSection TIniSection::Parse(const std::string& text, const std::string& section) {
     TIniSection result;
-    std::ifstream file(path, std::ios::binary);
+    std::istringstream lines(text);
     std::string line;
     bool inSection = false;
     const std::string wanted = Lower(section);
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         line = Trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[') {
             const auto close = line.find(']');
             inSection = close != std::string::npos && Lower(Trim(line.substr(1, close - 1))) == wanted;
+            result.sectionFound_ = result.sectionFound_ || inSection;
             continue;
         }
         const auto eq = line.find('=');
         if (!inSection || eq == std::string::npos) continue;
         std::string value = Trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        result.values_.emplace(Lower(Trim(line.substr(0, eq))), value);  // the first occurrence counts
+        const std::string key = Trim(line.substr(0, eq));
+        if (result.values_.emplace(Lower(key), value).second)
+            result.keys_.push_back(key);
+        else
+            result.repeated_.push_back(key);
     }
     return result;
 }
@@ -58,12 +88,12 @@ std::string TIniSection::ReadString(const std::string& key, const std::string& f
 std::int64_t TIniSection::ReadInteger(const std::string& key, std::int64_t fallback) const {
     const auto text = Find(key);
     if (!text) return fallback;
-    std::string_view digits = *text;
-    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return fallback;
-    return value;
+    return WholeNumber(*text).value_or(fallback);
+}
+
+bool TIniSection::HasWholeNumber(const std::string& key) const {
+    const auto text = Find(key);
+    return text && WholeNumber(*text);
 }
 
 }  // namespace tandrel

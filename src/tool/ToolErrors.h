@@ -6,7 +6,7 @@
 
 namespace tandrel {
 
-// The list file could not be opened.
+// A settings or list file could not be read.
 class TFileOpenError : public quorin::TQuorinError {
 public:
     using TQuorinError::TQuorinError;
@@ -25,6 +25,13 @@ class TSettingsError : public quorin::TQuorinError {
 public:
     using TQuorinError::TQuorinError;
     const char* ClassName() const noexcept override { return "TSettingsError"; }
+};
+
+// The command line asks for something the tool does not offer.
+class TUsageError : public quorin::TQuorinError {
+public:
+    using TQuorinError::TQuorinError;
+    const char* ClassName() const noexcept override { return "TUsageError"; }
 };
 
 }  // namespace tandrel

@@ -84,7 +84,7 @@ public:
     static constexpr bool Threaded = true;
     TThreadedClient(const std::string& host, std::uint16_t port, bool log) : TFastClient(host, port, log) {
         // Shared with the handler, which the reader may still run while this object is destroyed.
-        OnDisconnected = [end = end_] {
+        OnDisconnected = [end = end_](const std::string&) {
             {
                 const std::lock_guard lock(end->mutex);
                 end->seen = true;

@@ -13,13 +13,19 @@
 //  - every reply ends with LF CR and its last line, only its last, starts with "error"; with
 //    notifications taken out no reply line starts with "notify" and every notification does;
 //  - a reply decodes to valid UTF-8 that keeps its ASCII bytes, and splits into lines without breaks;
-//  - masking secrets in a line keeps every separator, leaves no secret value and is idempotent.
+//  - masking secrets in a line keeps every separator, leaves no secret value and is idempotent;
+//  - every notification handed out, decoded as the threaded client decodes it, parses without
+//    raising: a notification with records gives one per row, each starting with its row's own
+//    keys in wire order and unescaped, followed by exactly the keys of the row before that it
+//    omits.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -31,6 +37,7 @@
 #include "query/protocol/SecretMasking.h"
 #include "query/protocol/Utf8.h"
 #include "query/protocol/ValueLookup.h"
+#include "threaded/EventParsing.h"
 
 namespace {
 
@@ -148,6 +155,57 @@ void CheckMasking(std::string_view line) {
     }
 }
 
+// The pairs of a row: blank-separated tokens, a token without "=" a key with an empty value.
+std::vector<std::pair<std::string, std::string>> RowPairs(std::string_view row) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= row.size(); ++i) {
+        if (i < row.size() && row[i] != ' ') continue;
+        const std::string_view token = row.substr(start, i - start);
+        start = i + 1;
+        if (token.empty()) continue;
+        const std::size_t eq = token.find('=');
+        pairs.emplace_back(std::string(token.substr(0, eq)),
+                           eq == std::string_view::npos ? std::string() : quorin::UnescapeValue(token.substr(eq + 1)));
+    }
+    return pairs;
+}
+
+template <class Event>
+void CheckRecords(std::string_view text, const std::vector<Event>& records) {
+    std::vector<std::string_view> rows = quorin::SplitRowViews(text);
+    if (rows.empty()) rows.emplace_back();
+    FUZZ_REQUIRE(records.size() == rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& properties = records[i].properties;
+        const auto own = RowPairs(rows[i]);
+        FUZZ_REQUIRE(properties.size() >= own.size());
+        FUZZ_REQUIRE(std::equal(own.begin(), own.end(), properties.begin()));
+        const auto ownKey = [&](const std::string& key) {
+            return std::any_of(own.begin(), own.end(), [&](const auto& pair) { return pair.first == key; });
+        };
+        std::vector<std::pair<std::string, std::string>> omitted;
+        if (i > 0)
+            std::copy_if(records[i - 1].properties.begin(), records[i - 1].properties.end(),
+                         std::back_inserter(omitted), [&](const auto& pair) { return !ownKey(pair.first); });
+        FUZZ_REQUIRE(std::equal(properties.begin() + static_cast<std::ptrdiff_t>(own.size()), properties.end(),
+                                omitted.begin(), omitted.end()));
+    }
+}
+
+void CheckNotification(std::string_view bytes) {
+    const std::string line = quorin::DecodeUTF8Bytes(bytes);
+    const std::size_t blank = line.find(' ');
+    const std::string_view text =
+        blank == std::string::npos ? std::string_view() : std::string_view(line).substr(blank + 1);
+    const quorin::TEventRows rows = quorin::ParseNotification(line);
+    std::visit(
+        [&](const auto& records) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(records)>, std::monostate>) CheckRecords(text, records);
+        },
+        rows);
+}
+
 void Run(std::string_view stream, bool takeOut, std::size_t limit,
          const std::function<std::size_t(std::size_t)>& pieceAt, bool drops = false) {
     TReplyFramer framer(takeOut, limit);
@@ -185,6 +243,7 @@ void Run(std::string_view stream, bool takeOut, std::size_t limit,
             TReplyFramer::TItem item = framer.TakeItem();
             if (item.kind == TKind::Notification) {
                 FUZZ_REQUIRE(takeOut && StartsWith(item.bytes, "notify"));
+                CheckNotification(item.bytes);
             } else {
                 CheckReply(item.bytes, takeOut);
                 replies += item.bytes;

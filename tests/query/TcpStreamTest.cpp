@@ -159,6 +159,34 @@ TEST(TcpStream, ConnectFailuresNameTheReason) {
     }
 }
 
+// Shutdown is how a client's destruction stops a reconnect: it cancels a connect under way, and
+// every later one until Close.
+TEST(TcpStream, ShutdownCancelsConnectsUntilClose) {
+    const auto full = TLoopbackPort::Full();
+    TTcpStream hanging("127.0.0.1", full->Port(), 10000);
+    std::string message;
+    const auto start = Clock::now();
+    std::thread connector([&] {
+        try {
+            hanging.Connect();
+        } catch (const TConnectError& e) {
+            message = e.what();
+        }
+    });
+    hanging.Shutdown();  // before or during the connect: either way it ends at once
+    connector.join();
+    EXPECT_LT(Clock::now() - start, 2s);
+    EXPECT_EQ(message, ConnectMessage("127.0.0.1:" + std::to_string(full->Port()), "Verbindungsaufbau abgebrochen"));
+
+    const auto open = TLoopbackPort::Open();
+    TTcpStream stream("127.0.0.1", open->Port());
+    stream.Shutdown();
+    EXPECT_THROW(stream.Connect(), TConnectError);
+    stream.Close();
+    stream.Connect();
+    ExpectCarriesBytes(stream, *open);
+}
+
 // The time-out holds for all addresses of a connect together, not for each of them.
 TEST(TcpStream, OneDeadlineCoversEveryAddress) {
     constexpr auto Limit = 1000ms;

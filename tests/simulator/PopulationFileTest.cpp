@@ -60,6 +60,8 @@ TEST(PopulationFile, RejectsMistakesNamingTheLine) {
         {"user name=x\n", "line 1: unknown kind \"user\""},
         {"channel cid=1 name=A|B\n", "line 1: \"|\" must be escaped"},
         {"channel cid=1 name=A\nclient sid=7 cid=1 nickname=X\n", "line 2: sid 7"},
+        {"token group=6\n", "line 1: token needs a token and a group"},
+        {"login name=a notify=maybe\n", "line 1: notify needs 0 or 1"},
     };
     for (const auto& [text, message] : cases) {
         try {

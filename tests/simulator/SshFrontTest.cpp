@@ -19,6 +19,7 @@
 #include "ScriptedServer.h"
 #include "SshFront.h"
 #include "TestClient.h"
+#include "Ts3simProcess.h"
 #include "VirtualServer.h"
 
 using namespace std::chrono_literals;
@@ -250,53 +251,6 @@ private:
     std::string received_;
 };
 
-// ts3sim as the user starts it; killed at the end of the test.
-class Ts3simProcess {
-public:
-    explicit Ts3simProcess(std::vector<std::string> arguments) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        out_ = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        arguments.insert(arguments.begin(), QSIM_TS3SIM_PATH);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int failed = posix_spawn(&pid_, QSIM_TS3SIM_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (failed != 0) throw std::runtime_error("posix_spawn ts3sim");
-    }
-    ~Ts3simProcess() {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        ::close(out_);
-    }
-    // The next line of its output ("" when none came within the limit).
-    std::string ReadLine(std::chrono::milliseconds limit = 10s) {
-        auto deadline = Clock::now() + limit;
-        while (buffer_.find('\n') == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd entry{out_, POLLIN, 0};
-            if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0) return "";
-            char chunk[4096];
-            ssize_t got = ::read(out_, chunk, sizeof chunk);
-            if (got <= 0) return "";
-            buffer_.append(chunk, static_cast<std::size_t>(got));
-        }
-        std::string line = buffer_.substr(0, buffer_.find('\n'));
-        buffer_.erase(0, line.size() + 1);
-        return line;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string buffer_;
-};
-
 std::string After(const std::string& text, std::string_view prefix) {
     return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : std::string();
 }
@@ -318,7 +272,7 @@ TEST(SshFront, OpenSshClientTalksToTs3simInBothDialects) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.arguments.back());
-        Ts3simProcess process(test.arguments);
+        Ts3sim process(test.arguments);
         std::string line = process.ReadLine();
         if (test.rawPort) {
             ASSERT_FALSE(After(line, "ts3sim listening on 127.0.0.1:").empty()) << line;

@@ -15,82 +15,11 @@
 #include <vector>
 
 #include "TestClient.h"
+#include "Ts3simProcess.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// ts3sim started with stdout and stderr on a pipe; killed (SIGKILL) if a test leaves it running.
-class Ts3sim {
-public:
-    explicit Ts3sim(std::vector<std::string> arguments) {
-        int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-        stdout_ = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        arguments.insert(arguments.begin(), QSIM_TS3SIM_PATH);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int failed = posix_spawn(&pid_, QSIM_TS3SIM_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (failed != 0) throw std::runtime_error("posix_spawn");
-    }
-    ~Ts3sim() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(stdout_);
-    }
-
-    // The next stdout line, without its end; "" when none came within the limit.
-    std::string ReadLine(std::chrono::milliseconds limit = 5s) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (buffer_.find('\n') == std::string::npos) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd entry{stdout_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) return "";
-            char chunk[4096];
-            ssize_t got = ::read(stdout_, chunk, sizeof chunk);
-            if (got <= 0) return "";
-            buffer_.append(chunk, static_cast<std::size_t>(got));
-        }
-        std::string line = buffer_.substr(0, buffer_.find('\n'));
-        buffer_.erase(0, line.size() + 1);
-        return line;
-    }
-
-    // Sends signal and waits (bounded) for the exit; the exit status, or -1.
-    int Stop(int signal) {
-        ::kill(pid_, signal);
-        return WaitForExit();
-    }
-
-    int WaitForExit(std::chrono::milliseconds limit = 5s) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int stdout_ = -1;
-    std::string buffer_;
-};
 
 TEST(Ts3sim, ServesAFilePopulationPrintsMovesAndStopsOnSignal) {
     for (int signal : {SIGTERM, SIGINT}) {
@@ -121,9 +50,26 @@ TEST(Ts3sim, ServesAFilePopulationPrintsMovesAndStopsOnSignal) {
     }
 }
 
+TEST(Ts3sim, FloodBanOptionSetsTheBanTime) {
+    Ts3sim process({"--flood", "2/3", "--flood-ban", "7"});
+    std::string banner = process.ReadLine();
+    ASSERT_EQ(banner.rfind("ts3sim listening on 127.0.0.1:", 0), 0u) << banner;
+    TestClient client(static_cast<std::uint16_t>(std::stoi(banner.substr(banner.rfind(':') + 1))));
+    client.ReadGreeting();
+    client.Send("version\n\rversion\n\rversion\n\rversion\n\r");
+    std::string received;
+    EXPECT_EQ(client.ReadToEnd(received), TestClient::End::kClosed);
+    EXPECT_TRUE(
+        received.ends_with("error id=524 msg=client\\sis\\sflooding extra_msg=please\\swait\\s3\\sseconds\n\r"
+                           "error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned "
+                           "extra_msg=you\\smay\\sretry\\sin\\s7\\sseconds\n\r"))
+        << received;
+}
+
 TEST(Ts3sim, RejectsBadOptionsWithAMessage) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--flood", "10"}, "ts3sim: --flood needs N/SECONDS"},
+        {{"--flood-ban", "-1"}, "ts3sim: --flood-ban needs a number from 0"},
         {{"--port", "70000"}, "ts3sim: --port needs a number from 0 to 65535"},
         {{"--bogus", "1"}, "ts3sim: unknown option --bogus"},
         {{"--dialect", "ts6", "--port", "0"}, "ts3sim: --dialect ts6 serves no raw query port"},

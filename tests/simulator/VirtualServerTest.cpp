@@ -3,6 +3,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QueryText.h"
@@ -91,7 +92,7 @@ TEST(VirtualServer, RefusesCommandsUntilLoggedInAndServerSelectedAndReportsMoveE
         {"clientupdate client_nickname=Red\\sFox", "error id=513 msg=nickname\\sis\\salready\\sin\\suse\n\r"},
         {"clientupdate client_nickname=" + std::string(31, 'x'), "error id=1541 msg=invalid\\sparameter\\ssize\n\r"},
         {"clientupdate client_nickname=Ünïcödé\\sBot", "error id=0 msg=ok\n\r"},
-        {"channelmove cid=1", "error id=256 msg=command\\snot\\sfound\n\r"},
+        {"gm msg=hi", "error id=256 msg=command\\snot\\sfound\n\r"},
     };
     for (const auto& [command, reply] : steps) EXPECT_EQ(client.Query(command), reply) << command;
 
@@ -196,16 +197,10 @@ TEST(VirtualServer, GeneratedPopulationAnswersTenThousandRowsWithEveryKey) {
               server.Snapshot().servers[0].clients[4321].uniqueIdentifier);
 }
 
-TEST(VirtualServer, ClosesIdleConnectionsAndRefusesFloods) {
+TEST(VirtualServer, ClosesIdleConnections) {
     VirtualServerOptions options;
     options.idleTimeout = 300ms;
-    options.flood = {3, 2s};
     VirtualServer server(DemoPopulation(), options);
-    TestClient client(server.Port());
-    client.ReadGreeting();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.Query("version").substr(0, 8), "version=");
-    EXPECT_EQ(client.Query("version"), "error id=524 msg=client\\sis\\sflooding\n\r");
-
     TestClient idle(server.Port());
     idle.ReadGreeting();
     auto start = std::chrono::steady_clock::now();
@@ -214,6 +209,110 @@ TEST(VirtualServer, ClosesIdleConnectionsAndRefusesFloods) {
     EXPECT_EQ(rest, "");
     EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
     EXPECT_TRUE(server.WaitForOpenConnections(0, 3s));
+}
+
+constexpr const char* kOk = "error id=0 msg=ok\n\r";
+
+std::string Banned(int seconds) {
+    return "error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned extra_msg=you\\smay\\sretry\\sin\\s" +
+           std::to_string(seconds) + "\\sseconds\n\r";
+}
+
+TEST(VirtualServer, RefusesAFloodWithTheHintAndBansACommandSentWhileThrottled) {
+    VirtualServerOptions options;
+    options.flood = {3, 2500ms, 10s};
+    options.recordLines = true;
+    VirtualServer server(DemoPopulation(), options);
+    TestClient client(server.Port());
+    TestClient other(server.Port());  // same address, a budget of its own, open before the ban
+    client.ReadGreeting();
+    other.ReadGreeting();
+    // Blank lines are neither answered nor counted.
+    client.Send("version\n\r\n\r  \n\rwhoami\n\r\n\rversion\n\r");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(client.ReadReply().ends_with(kOk)) << i;
+    // The window admits a command again 2.5 s after the first: rounded up to 3.
+    EXPECT_EQ(client.Query("version"),
+              "error id=524 msg=client\\sis\\sflooding extra_msg=please\\swait\\s3\\sseconds\n\r");
+    EXPECT_EQ(server.FloodRefusals(), 1u);
+    EXPECT_EQ(server.Bans(), 0u);
+
+    client.Send("help\n\rversion\n\r");
+    std::string rest;
+    EXPECT_EQ(client.ReadToEnd(rest), TestClient::End::kClosed);
+    EXPECT_EQ(rest, Banned(10));
+    EXPECT_EQ(server.Bans(), 1u);
+
+    EXPECT_TRUE(other.Query("version").ends_with(kOk));
+    TestClient again(server.Port());
+    std::string refused;
+    EXPECT_EQ(again.ReadToEnd(refused), TestClient::End::kClosed);
+    EXPECT_EQ(refused, std::string(quorin::sim::kGreeting) + Banned(10));
+
+    // The line after the one that was banned was never read as a command.
+    auto lines = server.ReceivedLines();
+    std::vector<std::string> texts;
+    for (const auto& received : lines) texts.push_back(received.line);
+    EXPECT_EQ(texts, (std::vector<std::string>{"version", "whoami", "version", "version", "help", "version"}));
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(lines[i].connection, lines[0].connection) << i;
+    EXPECT_NE(lines[5].connection, lines[0].connection);
+}
+
+TEST(VirtualServer, ACommandAfterWaitingTheHintRunsAndBansNothing) {
+    for (auto banTime : {0ms, 10000ms}) {
+        SCOPED_TRACE(banTime.count());
+        VirtualServerOptions options;
+        options.flood = {3, 1s, banTime};
+        VirtualServer server(DemoPopulation(), options);
+        TestClient client(server.Port());
+        client.ReadGreeting();
+        const std::string flooding =
+            "error id=524 msg=client\\sis\\sflooding extra_msg=please\\swait\\s1\\sseconds\n\r";
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(client.Query("version").ends_with(kOk));
+        EXPECT_EQ(client.Query("version"), flooding);
+        // Without a ban time a command while throttled is refused once more, the session kept.
+        if (banTime == 0ms) {
+            EXPECT_EQ(client.Query("version"), flooding);
+        }
+        std::this_thread::sleep_for(1s);  // waiting out the hint is what is tested
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(client.Query("version").ends_with(kOk)) << i;
+        EXPECT_EQ(server.FloodRefusals(), banTime == 0ms ? 2u : 1u);
+        EXPECT_EQ(server.Bans(), 0u);
+    }
+}
+
+TEST(VirtualServer, BanRefusesNewConnectionsUntilItEndsAndDropClosesAllAtOnce) {
+    VirtualServer server;
+    TestClient first(server.Port());
+    TestClient second(server.Port());
+    first.ReadGreeting();
+    second.ReadGreeting();
+    ASSERT_EQ(first.Query("login serveradmin demo-pass"), kOk);
+    ASSERT_TRUE(server.WaitForConnections(2, 5s));
+
+    auto banned = std::chrono::steady_clock::now();
+    server.Ban("127.0.0.1", 1500ms);
+    EXPECT_TRUE(second.Query("version").ends_with(kOk));  // open connections stay
+    server.DropConnections();
+    EXPECT_EQ(server.OpenConnections(), 0u);
+    for (TestClient* client : {&first, &second}) {
+        std::string rest;
+        EXPECT_NE(client->ReadToEnd(rest), TestClient::End::kOpen);
+        EXPECT_EQ(rest, "");
+    }
+
+    TestClient refused(server.Port());
+    std::string received;
+    EXPECT_EQ(refused.ReadToEnd(received), TestClient::End::kClosed);
+    EXPECT_EQ(received, std::string(quorin::sim::kGreeting) + Banned(2));
+
+    std::this_thread::sleep_until(banned + 1600ms);  // the ban ending is what is tested
+    TestClient after(server.Port());
+    after.ReadGreeting();
+    EXPECT_TRUE(after.Query("version").ends_with(kOk));
+    EXPECT_EQ(server.Connections(), 4u);
+    EXPECT_EQ(server.Bans(), 1u);
+    EXPECT_EQ(server.FloodRefusals(), 0u);
 }
 
 TEST(VirtualServer, QuitAnswersThenCloses) {

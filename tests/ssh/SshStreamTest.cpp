@@ -9,6 +9,7 @@
 
 #include "../query/ClientFixture.h"
 #include "SshFront.h"
+#include "VirtualServer.h"
 #include "query/transport/SshStream.h"
 #include "threaded/QuorinTS3P.h"
 
@@ -418,6 +419,49 @@ TEST(SshThreadedClient, DeliversNotificationsBetweenReplyLines) {
     EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{{"notifycliententerview", "clid=5"},
                                                                           {"notifytextmessage", "targetmode=1 msg=hi"},
                                                                           {"notifyclientleftview", "clid=5"}}));
+}
+
+}  // namespace
+}  // namespace quorin
+
+namespace quorin {
+namespace {
+
+// TeamSpeak 6 serves the query over SSH only: a reconnect is a new SSH login, and the session's
+// lines follow it without any "login" of the client's.
+TEST(SshReconnect, TheThreadedClientBuildsTheSessionAgainOverANewSshSession) {
+    sim::VirtualServerOptions options;
+    options.listen = false;
+    options.recordLines = true;
+    options.dialect = sim::Dialect::kTs6;
+    sim::VirtualServer server(sim::DemoPopulation(Password), options);
+    sim::SshFrontOptions frontOptions;
+    frontOptions.authenticate = sim::QueryLoginCheck(sim::DemoPopulation(Password).logins);
+    sim::SshFront front(frontOptions, sim::AdoptingBackend(server), true);
+    TThreadedQuorinTS3 client(std::make_unique<TSshStream>("127.0.0.1", front.Port(), User, Password,
+                                                           TSshHostKeyCheck{front.Fingerprint(), "", false}),
+                              false);
+    client.AutoReconnect = true;
+    std::atomic<int> reconnects = 0;
+    client.OnReconnected = [&] { ++reconnects; };
+    client.Use(std::int64_t{1}, false);
+    client.SendCommand("servernotifyregister event=server", true, true);
+
+    server.DropConnections();
+    const auto until = Clock::now() + 10s;
+    while (reconnects == 0 && Clock::now() < until) CheckSynchronize(20);
+    ASSERT_EQ(reconnects, 1);
+    std::vector<std::string> lines;
+    const auto received = server.ReceivedLines();
+    for (const auto& line : received)
+        if (line.connection == received.back().connection) lines.push_back(line.line);
+    // The front logs in for the SSH user, as a real server does; the client sends no login.
+    EXPECT_EQ(lines, (Lines{"login client_login_name=serveradmin client_login_password=" + std::string(Password),
+                            "use sid=1", "servernotifyregister event=server"}));
+    TWhoAmIResponse whoami;
+    client.WhoAmI(whoami);
+    EXPECT_EQ(whoami.virtualserver_id, 1);
+    EXPECT_EQ(client.Dialect(), "ts6");
 }
 
 }  // namespace

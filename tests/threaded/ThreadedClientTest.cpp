@@ -139,7 +139,7 @@ TEST_F(ThreadedClient, NotificationsWithoutHandlerOrWithAClearedOneAreDropped) {
 TEST_F(ThreadedClient, AHandlerReadsBackSoThatItCanBeSavedAndRestored) {
     ListenForNotifications();
     const TTS3NotifyEvent saved = client->OnNotify;
-    const std::function<void()> noDisconnectHandler = client->OnDisconnected;
+    const std::function<void(const std::string&)> noDisconnectHandler = client->OnDisconnected;
     ASSERT_TRUE(saved);
     EXPECT_FALSE(noDisconnectHandler);
     ASSERT_TRUE(PushAndAwaitReader(server, *client, ""));  // borrows OnNotify and clears it
@@ -202,7 +202,7 @@ TEST(ThreadedClientFailures, SenderIsWokenAtOnceWhenTheConnectionBreaks) {
     sim::ScriptedServer server;
     TThreadedQuorinTS3 client("127.0.0.1", server.Port(), false);
     std::atomic<int> disconnects = 0;
-    client.OnDisconnected = [&] { ++disconnects; };
+    client.OnDisconnected = [&](const std::string&) { ++disconnects; };
     client.SetReadTimeout(10000);
     server.Expect(Script().Send("x=1\n\r").Pause(50ms).Close());
     const auto start = Clock::now();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,7 @@
 
 #include "tool/ChannelPrompt.h"
 #include "tool/Settings.h"
+#include "tool/SettingsCheck.h"
 #include "tool/ToolErrors.h"
 
 namespace tandrel {
@@ -26,6 +28,104 @@ TEST(Settings, ReadsTheSectionWithDefaults) {
 
     const TIniSection missing = TIniSection::Load("/nonexistent/tandrel.ini", "Settings");
     EXPECT_EQ(missing.ReadInteger("Port", 10011), 10011);
+}
+
+std::string Utf16(const std::u16string& text, bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t c : text) {
+        const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+        bytes += littleEndian ? low : high;
+        bytes += littleEndian ? high : low;
+    }
+    return bytes;
+}
+
+// A file of its own per test and process, removed at the end.
+class TempFile {
+public:
+    explicit TempFile(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)) {}
+    ~TempFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string Write(const std::string& bytes) const {
+        std::ofstream(path_, std::ios::binary) << bytes;
+        return path_.string();
+    }
+    std::string Path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Windows editors save with a byte-order mark; without reading it the "[Settings]" header is lost
+// and every value falls back to its default.
+TEST(Settings, ReadsTheFileInTheEncodingOfItsByteOrderMark) {
+    const std::u16string text = u"[Settings]\r\nHost=127.0.0.2\r\nNickname=Σοφία Bot\r\n";
+    const std::string utf8 = "[Settings]\r\nHost=127.0.0.2\r\nNickname=Σοφία Bot\r\n";
+    const TempFile file("tandrel-settings-encoding.ini");
+    for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, Utf16(text, true), Utf16(text, false)}) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 4)));
+        const TIniSection settings = TIniSection::Load(file.Write(bytes), "Settings");
+        EXPECT_TRUE(settings.SectionFound());
+        EXPECT_EQ(settings.ReadString("Host", "localhost"), "127.0.0.2");
+        EXPECT_EQ(settings.ReadString("Nickname", ""), "Σοφία Bot");
+    }
+}
+
+TEST(Settings, AMissingFileGivesTheDefaultsUnlessItWasNamed) {
+    const TempFile missing("tandrel-settings-missing.ini");
+    const TIniSection defaults = TIniSection::Load(missing.Path(), "Settings");
+    EXPECT_FALSE(defaults.FileFound());
+    EXPECT_EQ(defaults.ReadInteger("Port", 10011), 10011);
+    try {
+        TIniSection::Load(missing.Path(), "Settings", TIniSection::TMissingFile::kError);
+        ADD_FAILURE() << "a named file that is missing was taken as empty";
+    } catch (const TFileOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + missing.Path() + "\". No such file or directory");
+    }
+
+    // There, but not readable as a file: never silently empty.
+    const TempFile directory("tandrel-settings-directory.ini");
+    std::filesystem::create_directory(directory.Path());
+    try {
+        TIniSection::Load(directory.Path(), "Settings");
+        ADD_FAILURE() << "a directory was taken as an empty file";
+    } catch (const TFileOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + directory.Path() + "\". Is a directory");
+    }
+}
+
+TEST(SettingsCheck, NamesWhatWouldBeIgnoredButNoValue) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> findings;  // after "f.ini"
+    };
+    const Case cases[] = {
+        {"[Settings]\nHost=a\nPort=1\nUser=u\nPass=p\nServer=2\nNickname=n\nProtocol=ssh\nHostKey=k\nKnownHosts=f\n",
+         {}},
+        {"[settings]\nhost=a\nPORT=10011\n", {}},
+        {"", {" has no [Settings] section; every setting takes its default"}},
+        {"Host=a\n[Setting]\nPort=1\n", {" has no [Settings] section; every setting takes its default"}},
+        {"[Settings]\nPasword=hunter2\nHots=h\n",
+         {": unknown key \"Pasword\" in [Settings] is ignored", ": unknown key \"Hots\" in [Settings] is ignored"}},
+        {"[Settings]\nPort=1\n[Other]\nPort=2\n[Settings]\nport=3\n",
+         {": \"port\" is given more than once; the first one counts"}},
+        {"[Settings]\nPort=10011x\nServer=\n",
+         {": Port is not a whole number; its default applies", ": Server is not a whole number; its default applies"}},
+    };
+    const TempFile file("tandrel-settings-check.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = file.Write(c.text);
+        std::vector<std::string> expected;
+        for (const std::string& finding : c.findings) expected.push_back(path + finding);
+        EXPECT_EQ(CheckSettings(TIniSection::Load(path, "Settings"), path), expected);
+    }
+    // No file at all is the specified default, not a finding.
+    const TempFile missing("tandrel-settings-check-missing.ini");
+    EXPECT_TRUE(CheckSettings(TIniSection::Load(missing.Path(), "Settings"), missing.Path()).empty());
 }
 
 TEST(ChannelPrompt, ReadsOneWholeNumberAndDiscardsTheRestOfItsLine) {

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <unicode/unistr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,7 @@
 #include "ScriptedServer.h"
 #include "SshFront.h"
 #include "VirtualServer.h"
+#include "tool/CommandLine.h"
 
 namespace {
 
@@ -79,13 +81,36 @@ private:
     int fds_[2] = {-1, -1};
 };
 
-// A fresh directory holding a copy of tandrel; the program finds its files next to itself.
-class ToolDirectory {
+// A fresh directory, removed with everything in it.
+class TempDirectory {
 public:
-    ToolDirectory() {
+    TempDirectory() {
         std::string pattern = (fs::temp_directory_path() / "tandrel-e2e-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
+    }
+    ~TempDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    // The directory as the tool names it: with a trailing separator.
+    std::string Path() const { return path_.string() + "/"; }
+
+    void WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+
+protected:
+    fs::path path_;
+};
+
+// A fresh directory holding a copy of tandrel; the program finds its files next to itself.
+class ToolDirectory : public TempDirectory {
+public:
+    ToolDirectory() {
         // A hard link runs as a program of this directory just like a copy (the executable's path
         // is the one it was started by); a copy when the link cannot be made across file systems.
         std::error_code noLink;
@@ -95,28 +120,19 @@ public:
             fs::permissions(path_ / "tandrel", fs::perms::owner_all, fs::perm_options::add);
         }
     }
-    ~ToolDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ToolDirectory(const ToolDirectory&) = delete;
-    ToolDirectory& operator=(const ToolDirectory&) = delete;
 
-    // The directory as the tool names it: with a trailing separator.
-    std::string Path() const { return path_.string() + "/"; }
-
-    void WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-
-    // Runs the copy with `input` on standard input (then closed); kills it after kRunLimit.
-    RunResult Run(const std::string& input) const {
+    // Runs the copy with the arguments and `input` on standard input, then closed; without input,
+    // standard input stays open and empty until the program has ended, so reading it would hang.
+    // Kills it after kRunLimit.
+    RunResult Run(const std::optional<std::string>& input, const std::vector<std::string>& arguments = {},
+                  const std::string& workingDirectory = {}) const {
         Pipe in, out, err;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in.Read(), STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out.Write(), STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err.Write(), STDERR_FILENO);
+        if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
@@ -125,9 +141,11 @@ public:
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         const std::string program = (path_ / "tandrel").string();
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
         pid_t pid = -1;
-        const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+        const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         if (failed != 0) throw std::runtime_error("posix_spawn failed");
@@ -138,12 +156,14 @@ public:
         // The input is a few bytes: it fits the pipe, so writing it first cannot block. A tool
         // that ends without reading gives EPIPE, which is ignored.
         ::signal(SIGPIPE, SIG_IGN);
-        for (std::size_t done = 0; done < input.size();) {
-            const ssize_t n = ::write(in.Write(), input.data() + done, input.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
+        if (input) {
+            for (std::size_t done = 0; done < input->size();) {
+                const ssize_t n = ::write(in.Write(), input->data() + done, input->size() - done);
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            in.CloseWrite();
         }
-        in.CloseWrite();
 
         RunResult result;
         const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
@@ -185,9 +205,6 @@ public:
         }
         return result;
     }
-
-private:
-    fs::path path_;
 };
 
 std::vector<std::string> Formatted(const std::vector<sim::MoveReport>& moves) {
@@ -215,6 +232,16 @@ const std::string kLoggedIn = "Connecting... OK\nLogging in... OK\n";
 const std::string kMovedAndDone = "Enter Channel ID: Making client list... OK\nMoving clients... OK\nDone\n";
 const std::string kBom = "\xEF\xBB\xBF";
 
+std::string Utf16LittleEndian(const std::string& utf8) {
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    std::string bytes = "\xFF\xFE";
+    for (int32_t i = 0; i < text.length(); ++i) {
+        bytes += static_cast<char>(text[i] & 0xFF);
+        bytes += static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
 // Channels with the ids 0 and -1 next to the lobby, one client in each.
 const std::string kOddChannels =
     "channel cid=1 name=Lobby\nchannel cid=-1 name=Minus\\sOne\nchannel cid=0 name=Zero\n"
@@ -229,7 +256,8 @@ struct Case {
     std::string expectedOutput;  // "{dir}" stands for the tool's directory
     int expectedExitCode;
     std::vector<std::string> expectedMoves;
-    std::string population = {};  // population file text; empty: the demo population
+    std::string population = {};   // population file text; empty: the demo population
+    bool settingsInUtf16 = false;  // tandrel.ini written in UTF-16 little endian with its byte-order mark
 };
 
 // Demo population: Lobby (1): Jürgen 3, Red Fox 4, Tom 10; Gaming (5): Ærøskøbing 5, Pipe|Dream 8;
@@ -315,6 +343,22 @@ const std::vector<Case> kCases = {
      0,
      {"moved clid=3 \"Anna\" from cid=1 to cid=0"},
      kOddChannels},
+    {"a settings file with a UTF-8 byte-order mark, as Windows editors save it",
+     kBom + kSettings + "Nickname=Gather Bot\n",
+     "Tom\n",
+     "12\n",
+     kLoggedIn + "Changing my name... OK\n" + kMovedAndDone,
+     0,
+     {"moved clid=10 \"Tom\" from cid=1 to cid=12"}},
+    {"a settings file in UTF-16 with CR LF line ends",
+     "[Settings]\r\nHost=127.0.0.1\r\nPort={port}\r\nPass=pw\r\nNickname=Gather Bot\r\n",
+     "Tom\n",
+     "12\n",
+     kLoggedIn + "Changing my name... OK\n" + kMovedAndDone,
+     0,
+     {"moved clid=10 \"Tom\" from cid=1 to cid=12"},
+     {},
+     true},
 
     {"wrong password",
      "[Settings]\nHost=127.0.0.1\nPort={port}\nPass=wrong\n",
@@ -383,6 +427,7 @@ const std::vector<Case> kCases = {
      {}},
 };
 
+// Started without arguments, the tool shows the dialogue byte for byte as it always has.
 TEST(TandrelProcess, RunsTheDialogueAgainstTheVirtualServer) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -391,7 +436,7 @@ TEST(TandrelProcess, RunsTheDialogueAgainstTheVirtualServer) {
         ToolDirectory directory;
         std::string settings = c.settings;
         ReplaceAll(settings, "{port}", std::to_string(server.Port()));
-        directory.WriteFile("tandrel.ini", settings);
+        directory.WriteFile("tandrel.ini", c.settingsInUtf16 ? Utf16LittleEndian(settings) : settings);
         if (c.list) directory.WriteFile("Tandrel.txt", *c.list);
 
         const RunResult result = directory.Run(c.input);
@@ -405,6 +450,182 @@ TEST(TandrelProcess, RunsTheDialogueAgainstTheVirtualServer) {
         server.WaitForMoves(c.expectedMoves.size(), 2s);
         EXPECT_EQ(Formatted(server.Moves()), c.expectedMoves);
     }
+}
+
+// Beside the program: working settings and the list "Tom", "Red Fox" (both in the Lobby).
+// Elsewhere: settings that also rename the tool, and the list "Jürgen", "Σοφία" (already in the
+// Meeting Room) and "Nobody Online". The output tells which files were read.
+TEST(TandrelProcess, RunsUnattendedWithOptions) {
+    struct OptionCase {
+        const char* name;
+        std::vector<std::string> arguments;  // "{elsewhere}" stands for the other directory
+        std::optional<std::string> input;    // none: standard input stays open and empty
+        std::string expectedOutput;          // "{elsewhere}" as above
+        int expectedExitCode;
+        std::vector<std::string> expectedMoves;
+        bool fromElsewhere = false;    // started in the other directory
+        std::string expectedErr = {};  // "{elsewhere}" as above
+    };
+    const std::string renamed = kLoggedIn + "Changing my name... OK\n";
+    const std::string wouldMoveBoth =
+        "Would move \"Red Fox\" (clid 4)\nWould move \"Tom\" (clid 10)\n"
+        "Listed names: 2 online, 0 of them already in the channel, 0 not found\nDone\n";
+    const OptionCase cases[] = {
+        {"--config and --list relative to the working directory",
+         {"--config", "other.ini", "--list=names.txt"},
+         "12\n",
+         renamed + kMovedAndDone,
+         0,
+         {"moved clid=3 \"Jürgen\" from cid=1 to cid=12"},
+         true},
+        {"--config by its full path; the list beside the program",
+         {"--config={elsewhere}other.ini"},
+         "5\n",
+         renamed + kMovedAndDone,
+         0,
+         {"moved clid=4 \"Red Fox\" from cid=1 to cid=5", "moved clid=10 \"Tom\" from cid=1 to cid=5"}},
+        {"--channel: no prompt, standard input is not read",
+         {"--channel", "12"},
+         std::nullopt,
+         kLoggedIn + "Enter Channel ID: 12\nMaking client list... OK\nMoving clients... OK\nDone\n",
+         0,
+         {"moved clid=4 \"Red Fox\" from cid=1 to cid=12", "moved clid=10 \"Tom\" from cid=1 to cid=12"}},
+        {"--dry-run names who would move and moves nobody",
+         {"--dry-run", "--channel=12"},
+         std::nullopt,
+         kLoggedIn + "Enter Channel ID: 12\nMaking client list... OK\n" + wouldMoveBoth,
+         0,
+         {}},
+        {"--dry-run and --verbose name them once",
+         {"--verbose", "--dry-run", "--channel=12"},
+         std::nullopt,
+         kLoggedIn + "Enter Channel ID: 12\nMaking client list... OK\n" + wouldMoveBoth,
+         0,
+         {}},
+        {"--dry-run into a channel with a password: no move is tried, so none is refused",
+         {"--dry-run"},
+         "7\n",
+         kLoggedIn + "Enter Channel ID: Making client list... OK\n" + wouldMoveBoth,
+         0,
+         {}},
+        {"--verbose names the moved clients and counts the listed names",
+         {"--verbose", "--list", "{elsewhere}names.txt"},
+         "12\n",
+         kLoggedIn + "Enter Channel ID: Making client list... OK\nMoving clients... OK\nMoved \"Jürgen\" (clid 3)\n"
+                     "Listed names: 2 online, 1 of them already in the channel, 1 not found\nDone\n",
+         0,
+         {"moved clid=3 \"Jürgen\" from cid=1 to cid=12"}},
+        {"--verbose when nobody needs to move is a success",
+         {"--verbose", "--channel", "1"},
+         std::nullopt,
+         kLoggedIn + "Enter Channel ID: 1\nMaking client list... OK\nMoving clients... OK\n"
+                     "Listed names: 2 online, 2 of them already in the channel, 0 not found\nDone\n",
+         0,
+         {}},
+        {"a named settings file that is missing is an error, not the defaults",
+         {"--config", "{elsewhere}missing.ini", "--channel", "12"},
+         std::nullopt,
+         "TFileOpenError: Cannot open file \"{elsewhere}missing.ini\". No such file or directory\n",
+         1,
+         {}},
+        {"a misspelt key: the run goes on and the warning names the key, not its value",
+         {"--config={elsewhere}typo.ini", "--channel=12"},
+         std::nullopt,
+         kLoggedIn + "Enter Channel ID: 12\nMaking client list... OK\nMoving clients... OK\nDone\n",
+         0,
+         {"moved clid=4 \"Red Fox\" from cid=1 to cid=12", "moved clid=10 \"Tom\" from cid=1 to cid=12"},
+         false,
+         "tandrel: warning: {elsewhere}typo.ini: unknown key \"Nickame\" in [Settings] is ignored\n"},
+    };
+    for (const OptionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::VirtualServer server(sim::DemoPopulation("pw"));
+        ToolDirectory directory;
+        TempDirectory elsewhere;
+        std::string settings = kSettings;
+        ReplaceAll(settings, "{port}", std::to_string(server.Port()));
+        directory.WriteFile("tandrel.ini", settings);
+        directory.WriteFile("Tandrel.txt", "Tom\nRed Fox\n");
+        elsewhere.WriteFile("other.ini", settings + "Nickname=Elsewhere Bot\n");
+        elsewhere.WriteFile("typo.ini", settings + "Nickame=Bot Nick\n");
+        elsewhere.WriteFile("names.txt", "Jürgen\nΣοφία\nNobody Online\n");
+        std::vector<std::string> arguments = c.arguments;
+        for (std::string& argument : arguments) ReplaceAll(argument, "{elsewhere}", elsewhere.Path());
+
+        const RunResult result = directory.Run(c.input, arguments, c.fromElsewhere ? elsewhere.Path() : "");
+
+        std::string expectedOutput = c.expectedOutput, expectedErr = c.expectedErr;
+        ReplaceAll(expectedOutput, "{elsewhere}", elsewhere.Path());
+        ReplaceAll(expectedErr, "{elsewhere}", elsewhere.Path());
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out, expectedOutput);
+        EXPECT_EQ(result.err, expectedErr);
+        EXPECT_EQ(result.exitCode, c.expectedExitCode);
+        server.WaitForMoves(c.expectedMoves.size(), 2s);
+        EXPECT_EQ(Formatted(server.Moves()), c.expectedMoves);
+    }
+}
+
+// A command line the tool cannot follow ends before anything else happens: the reason and the
+// usage on standard error, nothing on standard output, no connection, exit code 2.
+TEST(TandrelProcess, RefusesAWrongCommandLineWithExitCode2) {
+    struct UsageCase {
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    const UsageCase cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--channel", "12", "12"}, "unexpected argument \"12\""},
+        {{"--config"}, "--config needs a file name"},
+        {{"--list", "--dry-run"}, "--list needs a file name"},
+        {{"--channel", "twelve"}, "--channel needs a whole number, not \"twelve\""},
+        {{"--dry-run=yes"}, "--dry-run takes no value"},
+        {{"--verbose", "--verbose"}, "--verbose is given more than once"},
+        {{"--help", "--bogus"}, "unknown option --bogus"},
+    };
+    sim::ScriptedServer server;
+    ToolDirectory directory;
+    directory.WriteFile("tandrel.ini",
+                        "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nPass=pw\n");
+    directory.WriteFile("Tandrel.txt", "Tom\n");
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const RunResult result = directory.Run(std::nullopt, c.arguments);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "tandrel: " + c.reason + "\n\n" + tandrel::UsageText());
+        EXPECT_EQ(result.exitCode, 2);
+    }
+    EXPECT_EQ(server.ConnectionsAccepted(), 0u);
+}
+
+TEST(TandrelProcess, HelpAndVersionExitWithoutConnecting) {
+    sim::ScriptedServer server;
+    ToolDirectory directory;
+    directory.WriteFile("tandrel.ini",
+                        "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nPass=pw\n");
+    directory.WriteFile("Tandrel.txt", "Tom\n");
+    struct InfoCase {
+        std::vector<std::string> arguments;
+        std::string expectedOutput;
+    };
+    const InfoCase cases[] = {
+        {{"--help"}, tandrel::UsageText()},
+        {{"--channel", "12", "--help"}, tandrel::UsageText()},
+        {{"--version"}, std::string("tandrel ") + QUORIN_VERSION + "\n"},
+    };
+    for (const InfoCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const RunResult result = directory.Run(std::nullopt, c.arguments);
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out, c.expectedOutput);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitCode, 0);
+    }
+    for (const char* option : {"--config FILE", "--list FILE", "--channel ID", "--dry-run", "--verbose", "--help",
+                               "--version", "0 done", "1 an error", "2 a usage error"})
+        EXPECT_NE(tandrel::UsageText().find(option), std::string::npos) << option;
+    EXPECT_EQ(server.ConnectionsAccepted(), 0u);
 }
 
 // Over SSH the session is the login: the dialogue is the same, no "login" goes on the wire, and

@@ -104,7 +104,7 @@ std::string ChannelListReply(const VirtualServerPopulation& server, const Channe
         AppendPair(out, "channel_name", channel.name);
         if (options.topic) AppendPair(out, "channel_topic", channel.topic);
         if (options.flags) {
-            AppendPair(out, "channel_flag_default", i == 0);
+            AppendPair(out, "channel_flag_default", channel.cid == DefaultChannelId(server));
             AppendPair(out, "channel_flag_password", !channel.password.empty());
             AppendPair(out, "channel_flag_permanent", 1);
             AppendPair(out, "channel_flag_semi_permanent", 0);

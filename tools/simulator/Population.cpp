@@ -33,6 +33,11 @@ Client DemoClient(int clid, int cid, std::string nickname, std::string uid, std:
 
 }  // namespace
 
+int DefaultChannelId(const VirtualServerPopulation& server) {
+    if (server.defaultCid != 0 || server.channels.empty()) return server.defaultCid;
+    return server.channels.front().cid;
+}
+
 std::string MakeUniqueIdentifier(std::uint64_t seed) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::uint64_t state = seed * 0x2545F4914F6CDD1Dull + 1;
@@ -52,13 +57,13 @@ std::string MakeUniqueIdentifier(std::uint64_t seed) {
 
 Population DemoPopulation(std::string_view serveradminPassword) {
     VirtualServerPopulation server;
-    server.info = {1, 9987, "Quorin Demo Server", "zQ3bn5fVcm1k8h2GQ0xL+aTs9Uk=", 32};
+    server.info = {1, 9987, "Quorin Demo Server", "zQ3bn5fVcm1k8h2GQ0xL+aTs9Uk=", 32, ""};
     server.channels = {
-        {1, 0, "Lobby", "Say hello", "", -1, 0, 0},
-        {5, 0, "Gaming", "", "", 16, 0, 0},
-        {7, 5, "Private Room", "", "letmein", 4, 0, 0},
-        {12, 0, "Meeting Room", "Weekly sync", "", -1, 0, 0},
-        {14, 0, "AFK", "", "", -1, 0, 0},
+        {1, 0, "Lobby", "Say hello", "", -1, 0, 0, ""},
+        {5, 0, "Gaming", "", "", 16, 0, 0, ""},
+        {7, 5, "Private Room", "", "letmein", 4, 0, 0, ""},
+        {12, 0, "Meeting Room", "Weekly sync", "", -1, 0, 0, ""},
+        {14, 0, "AFK", "", "", -1, 0, 0, ""},
     };
 
     Client juergen = DemoClient(3, 1, "Jürgen", "rQ2k9TfVxQ0bL3mJcS1uN8eYw4A=", "DE");
@@ -90,6 +95,7 @@ Population DemoPopulation(std::string_view serveradminPassword) {
     tom.isRecording = true;
     tom.serverGroups = "7";
     server.clients = {juergen, fox, aero, sofia, zhanna, pipe, acdc, tom};
+    server.tokens.push_back({std::string(kDemoToken), 6, 0, ""});
 
     Population population;
     population.servers.push_back(std::move(server));

@@ -20,6 +20,7 @@ struct Channel {
     int maxClients = -1;   // -1: unlimited
     int neededTalkPower = 0;
     int neededSubscribePower = 0;
+    std::string description;
 };
 
 struct Client {
@@ -61,17 +62,34 @@ struct VirtualServerInfo {
     std::string name = "TeamSpeak ]I[ Server";
     std::string uniqueIdentifier;
     int maxClients = 32;
+    std::string welcomeMessage;
+};
+
+// A privilege key ("token") a client may use once: token1 is the group it grants, token2 the
+// channel of a channel group (0: a server group).
+struct PrivilegeKey {
+    std::string token;
+    int group = 0;
+    int channel = 0;
+    std::string customSet;
 };
 
 struct VirtualServerPopulation {
     VirtualServerInfo info;
     std::vector<Channel> channels;  // in display order; the first one is the default channel
     std::vector<Client> clients;
+    std::vector<PrivilegeKey> tokens;
+    int defaultCid = 0;  // 0: the first channel
 };
+
+// The default channel: where query clients appear and channel kicks send clients.
+int DefaultChannelId(const VirtualServerPopulation& server);
 
 struct QueryLogin {
     std::string name;
     std::string password;
+    // b_virtualserver_notify_register (permission id 43): without it servernotifyregister fails.
+    bool mayRegisterNotifications = true;
 };
 
 struct Population {
@@ -80,10 +98,11 @@ struct Population {
 };
 
 inline constexpr std::string_view kDefaultPassword = "demo-pass";
+inline constexpr std::string_view kDemoToken = "Qx7vN3+kP0aLr9TtE2wYcB5mJ8sHdF4gUzK1oVqi";
 
 // One virtual server (sid 1, port 9987) with five channels ("Lobby" cid 1, "Meeting Room"
 // cid 12, "AFK" cid 14, ...) and eight voice clients with non-ASCII and escape-needing
-// nicknames; login "serveradmin" with the given password.
+// nicknames; login "serveradmin" with the given password; the token kDemoToken (server group 6).
 Population DemoPopulation(std::string_view serveradminPassword = kDefaultPassword);
 
 // A deterministic population of `clients` realistic voice clients (every clientlist key filled,

@@ -89,6 +89,26 @@ const Setters<Channel>& ChannelKeys() {
         {"maxclients", Int(&Channel::maxClients)},
         {"needed_talk_power", Int(&Channel::neededTalkPower)},
         {"needed_subscribe_power", Int(&Channel::neededSubscribePower)},
+        {"description", Text(&Channel::description)},
+    };
+    return keys;
+}
+
+const Setters<QueryLogin>& LoginKeys() {
+    static const Setters<QueryLogin> keys = {
+        {"name", Text(&QueryLogin::name)},
+        {"password", Text(&QueryLogin::password)},
+        {"notify", Flag(&QueryLogin::mayRegisterNotifications)},
+    };
+    return keys;
+}
+
+const Setters<PrivilegeKey>& TokenKeys() {
+    static const Setters<PrivilegeKey> keys = {
+        {"token", Text(&PrivilegeKey::token)},
+        {"group", Int(&PrivilegeKey::group)},
+        {"channel", Int(&PrivilegeKey::channel)},
+        {"customset", Text(&PrivilegeKey::customSet)},
     };
     return keys;
 }
@@ -187,12 +207,17 @@ public:
             server.clients.push_back(std::move(client));
         } else if (line.name == "login") {
             QueryLogin login;
-            if (const std::string* name = line.Find("name")) login.name = *name;
-            if (const std::string* password = line.Find("password")) login.password = *password;
+            Apply(login, line, LoginKeys());
             if (login.name.empty()) throw LineError("login needs a name");
             population_.logins.push_back(std::move(login));
+        } else if (line.name == "token") {
+            VirtualServerPopulation& server = TargetServer(line);
+            PrivilegeKey token;
+            Apply(token, line, TokenKeys());
+            if (token.token.empty() || token.group == 0) throw LineError("token needs a token and a group");
+            server.tokens.push_back(std::move(token));
         } else {
-            throw LineError("unknown kind \"" + line.name + "\" (server, channel, client or login)");
+            throw LineError("unknown kind \"" + line.name + "\" (server, channel, client, login or token)");
         }
     }
 
@@ -206,7 +231,7 @@ public:
     }
 
 private:
-    static Channel DefaultChannel() { return {1, 0, "Default Channel", "", "", -1, 0, 0}; }
+    static Channel DefaultChannel() { return {1, 0, "Default Channel", "", "", -1, 0, 0, ""}; }
 
     static VirtualServerPopulation DefaultServer() {
         VirtualServerPopulation server;

@@ -54,7 +54,8 @@ constexpr std::array<std::string_view, 3> kNetworks = {"192.0.2.", "198.51.100."
 
 Population GeneratedPopulation(std::size_t clients, std::string_view serveradminPassword) {
     VirtualServerPopulation server;
-    server.info = {1, 9987, "Quorin Load Test Server", MakeUniqueIdentifier(0xC0FFEE), static_cast<int>(clients + 32)};
+    server.info = {1, 9987, "Quorin Load Test Server", MakeUniqueIdentifier(0xC0FFEE), static_cast<int>(clients + 32),
+                   ""};
     std::size_t channelCount = std::clamp<std::size_t>(clients / 200, 5, 100);
     for (std::size_t i = 0; i < channelCount; ++i) {
         Channel channel;

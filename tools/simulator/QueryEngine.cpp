@@ -1,53 +1,27 @@
 #include "QueryEngine.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 #include <optional>
 
+#include "EngineReplies.h"
 #include "ListRows.h"
+#include "Notifications.h"
 #include "QueryText.h"
 
 namespace quorin::sim {
+
+using namespace replies;
+
 namespace {
 
 constexpr int kMaxNicknameLength = 30;
 constexpr int kMinNicknameLength = 3;
 
-EngineResult Answer(std::string reply) {
-    EngineResult result;
-    result.reply = std::move(reply);
-    return result;
-}
-
-EngineResult Error(int id, std::string_view message) {
-    EngineResult result = Answer(ErrorLine(id, message));
-    result.error = id;
-    return result;
-}
-EngineResult Ok() { return Answer(OkLine()); }
-EngineResult NotLoggedIn() { return Error(518, "not logged in"); }
-EngineResult InvalidServer() { return Error(1024, "invalid serverID"); }
-EngineResult InvalidParameter() { return Error(1538, "invalid parameter"); }
-
-std::optional<int> ToInt(const std::string* text) {
-    if (text == nullptr) return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-    if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-    return value;
-}
-
 int CodePoints(std::string_view text) {
     int count = 0;
     for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     return count;
-}
-
-std::string DataLine(std::string pairs) {
-    pairs += kLineEnd;
-    pairs += OkLine();
-    return pairs;
 }
 
 }  // namespace
@@ -57,7 +31,18 @@ std::string FormatMove(const MoveReport& move) {
            "\" from cid=" + std::to_string(move.fromCid) + " to cid=" + std::to_string(move.toCid);
 }
 
-QueryEngine::QueryEngine(Population population) : population_(std::move(population)) {}
+QueryEngine::QueryEngine(Population population, Dialect dialect)
+    : population_(std::move(population)), dialect_(dialect) {
+    // Fixed now, so that channels created or moved in front of it do not take its place.
+    for (VirtualServerPopulation& server : population_.servers) server.defaultCid = DefaultChannelId(server);
+}
+
+bool QueryEngine::Registrations::Covers(std::initializer_list<int> cids) const {
+    if (server) return true;
+    return std::any_of(channels.begin(), channels.end(), [&](int watched) {
+        return watched == 0 || std::find(cids.begin(), cids.end(), watched) != cids.end();
+    });
+}
 
 void QueryEngine::Connect(ConnectionId id, const PeerAddress& peer) {
     Session session;
@@ -66,11 +51,17 @@ void QueryEngine::Connect(ConnectionId id, const PeerAddress& peer) {
     sessions_[id] = std::move(session);
 }
 
-void QueryEngine::Disconnect(ConnectionId id) {
+std::vector<Delivery> QueryEngine::Disconnect(ConnectionId id, LeaveReason reason) {
     auto found = sessions_.find(id);
-    if (found == sessions_.end()) return;
-    LeaveServer(found->second);
+    if (found == sessions_.end()) return {};
+    EngineResult result;
+    if (reason == LeaveReason::kConnectionLost) {
+        LeaveServer(found->second, 3, "connection lost", result);
+    } else {
+        LeaveServer(found->second, 8, "leaving", result);
+    }
     sessions_.erase(found);
+    return std::move(result.notifications);
 }
 
 EngineResult QueryEngine::Execute(ConnectionId id, std::string_view line) {
@@ -87,6 +78,7 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
     const std::string& name = command.name;
     if (name == "quit") {
         EngineResult result = Ok();
+        LeaveServer(session, 8, "leaving", result);
         result.closeAfterReply = true;
         return result;
     }
@@ -98,8 +90,9 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
     if (name == "version") return Answer(DataLine("version=3.13.7 build=1655727713 platform=Linux"));
 
     static const std::vector<std::string_view> kKnown = {
-        "serverlist",           "channellist",           "clientlist", "clientupdate", "clientmove",
-        "servernotifyregister", "servernotifyunregister"};
+        "serverlist", "channellist",     "clientlist",      "clientupdate",         "clientmove",
+        "clientkick", "channelcreate",   "channeledit",     "channeldelete",        "channelmove",
+        "serveredit", "sendtextmessage", "privilegekeyuse", "servernotifyregister", "servernotifyunregister"};
     if (std::find(kKnown.begin(), kKnown.end(), name) == kKnown.end()) return Error(256, "command not found");
     if (!session.loggedIn) return NotLoggedIn();
     if (name == "serverlist") return ServerList(command);
@@ -108,15 +101,25 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
     if (name == "clientlist") return ClientList(session, command);
     if (name == "clientupdate") return ClientUpdate(session, command);
     if (name == "clientmove") return ClientMove(session, command);
+    if (name == "clientkick") return ClientKick(session, command);
+    if (name == "channelcreate") return ChannelCreate(session, command);
+    if (name == "channeledit") return ChannelEdit(session, command);
+    if (name == "channeldelete") return ChannelDelete(session, command);
+    if (name == "channelmove") return ChannelMove(session, command);
+    if (name == "serveredit") return ServerEdit(session, command);
+    if (name == "sendtextmessage") return SendTextMessage(session, command);
+    if (name == "privilegekeyuse") return PrivilegeKeyUse(session, command);
     if (name == "servernotifyregister") return NotifyRegister(session, command);
-    return NotifyUnregister(session);
+    return NotifyUnregister(session, command);
 }
 
 EngineResult QueryEngine::Help() {
     std::string text =
         "TeamSpeak 3 Server :: ServerQuery (simulated)\n\r"
         "Commands: help quit login logout use whoami version serverlist channellist clientlist\n\r"
-        "          clientupdate clientmove servernotifyregister servernotifyunregister\n\r";
+        "          clientupdate clientmove clientkick channelcreate channeledit channeldelete\n\r"
+        "          channelmove serveredit sendtextmessage privilegekeyuse servernotifyregister\n\r"
+        "          servernotifyunregister\n\r";
     return Answer(text + OkLine());
 }
 
@@ -138,16 +141,17 @@ EngineResult QueryEngine::Login(Session& session, const QueryCommand& command) {
     if (match == population_.logins.end()) return Error(520, "invalid loginname or password");
     session.loggedIn = true;
     session.loginName = name;
+    session.mayRegister = match->mayRegisterNotifications;
     return Ok();
 }
 
 EngineResult QueryEngine::Logout(Session& session) {
-    LeaveServer(session);
+    EngineResult result = Ok();
+    LeaveServer(session, 8, "leaving", result);
     session.loggedIn = false;
     session.loginName.clear();
-    session.serverEvents = false;
-    session.channelEvents.clear();
-    return Ok();
+    session.mayRegister = false;
+    return result;
 }
 
 EngineResult QueryEngine::Use(Session& session, const QueryCommand& command) {
@@ -184,12 +188,13 @@ EngineResult QueryEngine::Use(Session& session, const QueryCommand& command) {
             return Error(513, "nickname is already in use");
         }
     }
-    LeaveServer(session);
+    EngineResult result = Ok();
+    LeaveServer(session, 8, "leaving", result);
 
     Client query;
     query.clid = 1;
     while (FindClient(*target, query.clid) != nullptr) ++query.clid;
-    query.cid = target->channels.front().cid;
+    query.cid = target->defaultCid;
     query.databaseId = session.loggedIn ? 1 : 0;
     query.nickname = std::move(nickname);
     query.type = 1;
@@ -206,8 +211,10 @@ EngineResult QueryEngine::Use(Session& session, const QueryCommand& command) {
     query.badges.clear();
     session.sid = target->info.sid;
     session.clid = query.clid;
+    std::string enter = EnterViewLine(query);
+    NotifyServerOrChannels(session.sid, enter, {query.cid}, result);
     target->clients.push_back(std::move(query));
-    return Ok();
+    return result;
 }
 
 EngineResult QueryEngine::WhoAmI(const Session& session) {
@@ -282,15 +289,15 @@ EngineResult QueryEngine::ClientMove(Session& session, const QueryCommand& comma
     std::vector<std::string> clids = command.All("clid");
     if (!cid || clids.empty()) return InvalidParameter();
     const Channel* channel = FindChannel(server, *cid);
-    if (channel == nullptr) return Error(768, "invalid channelID");
+    if (channel == nullptr) return InvalidChannel();
     // Every target is checked before any moves, so a failed command changes nothing.
     std::vector<Client*> clients;
     for (const std::string& text : clids) {
         auto clid = ToInt(&text);
         if (!clid) return InvalidParameter();
         Client* client = FindClient(server, *clid);
-        if (client == nullptr) return Error(512, "invalid clientID");
-        if (client->cid == *cid) return Error(770, "already member of channel");
+        if (client == nullptr) return InvalidClient();
+        if (client->cid == *cid) return AlreadyInChannel();
         clients.push_back(client);
     }
     if (!channel->password.empty()) {
@@ -306,16 +313,64 @@ EngineResult QueryEngine::MoveOnItsOwn(int sid, int clid, int cid) {
     VirtualServerPopulation* server = FindServer(sid);
     if (server == nullptr) return InvalidServer();
     Client* client = FindClient(*server, clid);
-    if (client == nullptr) return Error(512, "invalid clientID");
-    if (FindChannel(*server, cid) == nullptr) return Error(768, "invalid channelID");
-    if (client->cid == cid) return Error(770, "already member of channel");
+    if (client == nullptr) return InvalidClient();
+    if (FindChannel(*server, cid) == nullptr) return InvalidChannel();
+    if (client->cid == cid) return AlreadyInChannel();
     EngineResult result = Ok();
     CarryOutMoves(*server, {client}, cid, nullptr, result);
     return result;
 }
 
+EngineResult QueryEngine::ClientKick(Session& session, const QueryCommand& command) {
+    VirtualServerPopulation& server = *FindServer(session.sid);
+    auto reasonid = ToInt(command.Find("reasonid"));
+    std::vector<std::string> clids = command.All("clid");
+    if (!reasonid || (*reasonid != 4 && *reasonid != 5) || clids.empty()) return InvalidParameter();
+    const std::string* given = command.Find("reasonmsg");
+    std::string reasonmsg = given != nullptr ? *given : "";
+    int lobby = server.defaultCid;
+    std::vector<int> kicked;
+    for (const std::string& text : clids) {
+        auto clid = ToInt(&text);
+        if (!clid) return InvalidParameter();
+        Client* client = FindClient(server, *clid);
+        if (client == nullptr) return InvalidClient();
+        if (*reasonid == 4 && client->cid == lobby) return AlreadyInChannel();
+        if (std::find(kicked.begin(), kicked.end(), *clid) == kicked.end()) kicked.push_back(*clid);
+    }
+    EngineResult result = Ok();
+    Client invoker = Self(session);
+    if (*reasonid == 4) {
+        std::vector<Client*> clients;
+        for (int clid : kicked) clients.push_back(FindClient(server, clid));
+        CarryOutMoves(server, clients, lobby, &invoker, result, 4, reasonmsg);
+        return result;
+    }
+    // A server kick: the clients leave; a kicked query client's session is closed.
+    for (int clid : kicked) {
+        const Client* client = FindClient(server, clid);
+        int cid = client->cid;
+        bool query = client->type == 1;
+        NotifyServerOrChannels(server.info.sid, LeftViewLine(cid, 5, reasonmsg, &invoker, clid), {cid}, result);
+        auto owner = std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& entry) {
+            return query && entry.second.sid == server.info.sid && entry.second.clid == clid;
+        });
+        if (owner == sessions_.end()) {
+            std::erase_if(server.clients, [&](const Client& other) { return other.clid == clid; });
+            continue;
+        }
+        DropFromServer(owner->second);
+        if (&owner->second == &session) {
+            result.closeAfterReply = true;
+        } else {
+            result.close.push_back(owner->first);
+        }
+    }
+    return result;
+}
+
 void QueryEngine::CarryOutMoves(VirtualServerPopulation& server, const std::vector<Client*>& clients, int cid,
-                                const Client* invoker, EngineResult& result) {
+                                const Client* invoker, EngineResult& result, int reasonid, std::string_view reasonmsg) {
     for (Client* client : clients) {
         MoveReport move;
         move.sid = server.info.sid;
@@ -329,54 +384,23 @@ void QueryEngine::CarryOutMoves(VirtualServerPopulation& server, const std::vect
             move.invokerName = invoker->nickname;
         }
         client->cid = cid;
-
-        std::string notification = "notifyclientmoved";
-        AppendPair(notification, "ctid", cid);
-        AppendPair(notification, "reasonid", byOther ? 1 : 0);
-        if (byOther) {
-            AppendPair(notification, "invokerid", invoker->clid);
-            AppendPair(notification, "invokername", invoker->nickname);
-            AppendPair(notification, "invokeruid", invoker->uniqueIdentifier);
-        }
-        AppendPair(notification, "clid", client->clid);
-        notification += kLineEnd;
-        for (const auto& [id, listener] : sessions_) {
-            if (listener.sid != server.info.sid) continue;
-            const std::vector<int>& channels = listener.channelEvents;
-            bool wanted = listener.serverEvents || std::any_of(channels.begin(), channels.end(), [&](int watched) {
-                              return watched == 0 || watched == move.fromCid || watched == cid;
-                          });
-            if (wanted) result.notifications.push_back({id, notification});
-        }
+        std::string line = MovedLine(cid, byOther ? reasonid : 0, byOther ? invoker : nullptr, reasonmsg, client->clid);
+        NotifyServerOrChannels(server.info.sid, line, {move.fromCid, cid}, result);
         result.moves.push_back(std::move(move));
     }
 }
 
-EngineResult QueryEngine::NotifyRegister(Session& session, const QueryCommand& command) {
-    const std::string* event = command.Find("event");
-    if (event == nullptr) return InvalidParameter();
-    if (*event == "server") {
-        session.serverEvents = true;
-        return Ok();
+void QueryEngine::Notify(int sid, const std::string& line, const std::function<bool(const Session&)>& wants,
+                         EngineResult& result) {
+    for (const auto& [id, listener] : sessions_) {
+        if (listener.sid == sid && wants(listener)) result.notifications.push_back({id, line});
     }
-    if (*event == "channel") {
-        auto id = ToInt(command.Find("id"));
-        if (!id) return InvalidParameter();
-        if (*id != 0 && FindChannel(*FindServer(session.sid), *id) == nullptr) return Error(768, "invalid channelID");
-        session.channelEvents.push_back(*id);
-        return Ok();
-    }
-    // Accepted, though the simulator raises no events of these kinds.
-    if (*event == "textserver" || *event == "textchannel" || *event == "textprivate" || *event == "tokenused") {
-        return Ok();
-    }
-    return InvalidParameter();
 }
 
-EngineResult QueryEngine::NotifyUnregister(Session& session) {
-    session.serverEvents = false;
-    session.channelEvents.clear();
-    return Ok();
+void QueryEngine::NotifyServerOrChannels(int sid, const std::string& line, std::initializer_list<int> cids,
+                                         EngineResult& result) {
+    Notify(
+        sid, line, [&](const Session& listener) { return listener.events.Covers(cids); }, result);
 }
 
 VirtualServerPopulation* QueryEngine::FindServer(int sid) {
@@ -393,14 +417,28 @@ Client* QueryEngine::FindClient(VirtualServerPopulation& server, int clid) {
     return nullptr;
 }
 
-const Channel* QueryEngine::FindChannel(const VirtualServerPopulation& server, int cid) {
-    for (const Channel& channel : server.channels) {
+Channel* QueryEngine::FindChannel(VirtualServerPopulation& server, int cid) {
+    for (Channel& channel : server.channels) {
         if (channel.cid == cid) return &channel;
     }
     return nullptr;
 }
 
-void QueryEngine::LeaveServer(Session& session) {
+Client& QueryEngine::Self(const Session& session) { return *FindClient(*FindServer(session.sid), session.clid); }
+
+void QueryEngine::LeaveServer(Session& session, int reasonid, std::string_view reasonmsg, EngineResult& result) {
+    if (session.sid == 0) return;
+    int sid = session.sid;
+    int clid = session.clid;
+    int cid = 0;
+    if (VirtualServerPopulation* server = FindServer(sid)) {
+        if (const Client* self = FindClient(*server, clid)) cid = self->cid;
+    }
+    DropFromServer(session);  // its own registrations end first: it does not hear itself leave
+    if (cid != 0) NotifyServerOrChannels(sid, LeftViewLine(cid, reasonid, reasonmsg, nullptr, clid), {cid}, result);
+}
+
+void QueryEngine::DropFromServer(Session& session) {
     if (session.sid == 0) return;
     if (VirtualServerPopulation* server = FindServer(session.sid)) {
         std::erase_if(server->clients,
@@ -408,8 +446,7 @@ void QueryEngine::LeaveServer(Session& session) {
     }
     session.sid = 0;
     session.clid = 0;
-    session.serverEvents = false;
-    session.channelEvents.clear();
+    session.events = {};
 }
 
 }  // namespace quorin::sim

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,11 +11,12 @@
 
 #include "Population.h"
 #include "QueryCommand.h"
+#include "QueryText.h"
 #include "Socket.h"
 
 // The command handling of the live virtual server, free of sockets: each connection is a
-// session; Execute() turns one received line into the reply for it, the notifications other
-// sessions get, and the moves carried out.
+// session; Execute() turns one received line into the reply for it, the notifications the
+// registered sessions get (the invoker's own included), and the moves carried out.
 namespace quorin::sim {
 
 using ConnectionId = std::uint64_t;
@@ -42,14 +45,24 @@ struct EngineResult {
     std::string reply;                    // data lines and error line; empty: no answer
     bool closeAfterReply = false;
     std::vector<MoveReport> moves;
+    // Other sessions to close once their notifications are written (a query client kicked from
+    // the server).
+    std::vector<ConnectionId> close;
+};
+
+// Why a connection ended, for the left view of its query client.
+enum class LeaveReason {
+    kLeft,            // closed by the client: reasonid=8
+    kConnectionLost,  // idle time-out or dropped: reasonid=3
 };
 
 class QueryEngine {
 public:
-    explicit QueryEngine(Population population);
+    explicit QueryEngine(Population population, Dialect dialect = Dialect::kTs3);
 
     void Connect(ConnectionId id, const PeerAddress& peer);
-    void Disconnect(ConnectionId id);
+    // Ends a session; returns the left view its query client raises.
+    std::vector<Delivery> Disconnect(ConnectionId id, LeaveReason reason = LeaveReason::kLeft);
     EngineResult Execute(ConnectionId id, std::string_view line);
     // A voice client switching channels on its own (reasonid=0), as the server would report it.
     EngineResult MoveOnItsOwn(int sid, int clid, int cid);
@@ -59,14 +72,28 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // The event sources a session registered for on its selected server.
+    struct Registrations {
+        bool server = false;
+        std::vector<int> channels;  // 0: every channel
+        bool textServer = false;
+        bool textChannel = false;
+        bool textPrivate = false;
+        bool tokenUsed = false;
+        bool bans = false;  // TS6 only; never raised
+
+        // server, or a channel registration for one of cids (or for every channel).
+        bool Covers(std::initializer_list<int> cids) const;
+    };
+
     struct Session {
         PeerAddress peer;
         bool loggedIn = false;
         std::string loginName;
+        bool mayRegister = false;  // the login has the permission to register for events
         int sid = 0;
         int clid = 0;  // the session's query client on the selected server
-        bool serverEvents = false;
-        std::vector<int> channelEvents;  // 0: every channel
+        Registrations events;
         Clock::time_point lastCommand = Clock::now();
         std::int64_t connectedAt = 0;
     };
@@ -83,18 +110,45 @@ private:
     EngineResult ClientList(Session& session, const QueryCommand& command);
     EngineResult ClientUpdate(Session& session, const QueryCommand& command);
     EngineResult ClientMove(Session& session, const QueryCommand& command);
+    EngineResult ClientKick(Session& session, const QueryCommand& command);
+
+    // EventCommands.cpp
     EngineResult NotifyRegister(Session& session, const QueryCommand& command);
-    EngineResult NotifyUnregister(Session& session);
+    EngineResult NotifyUnregister(Session& session, const QueryCommand& command);
+    EngineResult SendTextMessage(Session& session, const QueryCommand& command);
+    EngineResult PrivilegeKeyUse(Session& session, const QueryCommand& command);
+
+    // ChannelCommands.cpp
+    EngineResult ChannelCreate(Session& session, const QueryCommand& command);
+    EngineResult ChannelEdit(Session& session, const QueryCommand& command);
+    EngineResult ChannelDelete(Session& session, const QueryCommand& command);
+    EngineResult ChannelMove(Session& session, const QueryCommand& command);
+    EngineResult ServerEdit(Session& session, const QueryCommand& command);
 
     VirtualServerPopulation* FindServer(int sid);
     static Client* FindClient(VirtualServerPopulation& server, int clid);
-    static const Channel* FindChannel(const VirtualServerPopulation& server, int cid);
-    void LeaveServer(Session& session);
-    // Moves every client in clids to cid and fills the notifications and reports.
+    static Channel* FindChannel(VirtualServerPopulation& server, int cid);
+    // The session's own query client on its selected server.
+    Client& Self(const Session& session);
+
+    // Writes line to every session on sid for which wants(session) holds.
+    void Notify(int sid, const std::string& line, const std::function<bool(const Session&)>& wants,
+                EngineResult& result);
+    // To the sessions registered for server events or for a channel in cids.
+    void NotifyServerOrChannels(int sid, const std::string& line, std::initializer_list<int> cids,
+                                EngineResult& result);
+
+    // The session's query client leaves its server: a left view to the others.
+    void LeaveServer(Session& session, int reasonid, std::string_view reasonmsg, EngineResult& result);
+    // The same without a notification (the caller raised one).
+    void DropFromServer(Session& session);
+    // Moves every client to cid and fills the notifications and reports; reasonid applies when
+    // the invoker moves someone else (1 a move, 4 a channel kick with reasonmsg).
     void CarryOutMoves(VirtualServerPopulation& server, const std::vector<Client*>& clients, int cid,
-                       const Client* invoker, EngineResult& result);
+                       const Client* invoker, EngineResult& result, int reasonid = 1, std::string_view reasonmsg = {});
 
     Population population_;
+    Dialect dialect_;
     std::map<ConnectionId, Session> sessions_;
     Clock::time_point started_ = Clock::now();
 };

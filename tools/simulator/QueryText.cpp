@@ -126,4 +126,21 @@ std::string ErrorLine(int id, std::string_view message) {
     return line;
 }
 
+std::string ErrorLine(int id, std::string_view message, std::string_view extra) {
+    std::string line = ErrorLine(id, message);
+    line.resize(line.size() - kLineEnd.size());
+    AppendPair(line, "extra_msg", extra);
+    line += kLineEnd;
+    return line;
+}
+
+std::string FloodingLine(long long secondsToWait) {
+    return ErrorLine(524, "client is flooding", "please wait " + std::to_string(secondsToWait) + " seconds");
+}
+
+std::string BannedLine(long long secondsLeft) {
+    return ErrorLine(3329, "connection failed, you are banned",
+                     "you may retry in " + std::to_string(secondsLeft) + " seconds");
+}
+
 }  // namespace quorin::sim

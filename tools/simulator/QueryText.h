@@ -40,6 +40,13 @@ void AppendPair(std::string& out, std::string_view key, long long value);
 
 // "error id=ID msg=ESCAPED" plus the line end.
 std::string ErrorLine(int id, std::string_view message);
+// The same with " extra_msg=ESCAPED" after the message.
+std::string ErrorLine(int id, std::string_view message, std::string_view extra);
 inline std::string OkLine() { return ErrorLine(0, "ok"); }
+
+// 524, a command refused for flooding, with the hint real servers give.
+std::string FloodingLine(long long secondsToWait);
+// 3329, the answer to a banned address, with the seconds the ban has left.
+std::string BannedLine(long long secondsLeft);
 
 }  // namespace quorin::sim

@@ -16,22 +16,30 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMaxPollMillis = 100;
 
+// Whole seconds until `until`, rounded up and at least 1, as real servers state them.
+long long SecondsUntil(Clock::time_point until, Clock::time_point now) {
+    return std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(until - now).count());
+}
+
 }  // namespace
 
 struct VirtualServer::Connection {
     ConnectionId id = 0;
+    std::string address;  // the peer's, as bans name it
     UniqueFd fd;
     LineSplitter splitter;
     OutputQueue output;
     bool closing = false;  // close once the output is written
     bool broken = false;   // drop at once
+    bool lost = false;     // timed out or dropped: its query client's connection was lost
     Clock::time_point lastLine = Clock::now();
     std::deque<Clock::time_point> recentCommands;
+    Clock::time_point throttledUntil;  // after a 524: until the window admits a command again
 };
 
 VirtualServer::VirtualServer(Population population, VirtualServerOptions options)
     : options_(std::move(options)),
-      engine_(std::move(population)),
+      engine_(std::move(population), options_.dialect),
       listener_(options_.listen ? ListenTcp(options_.bindAddress, options_.port) : UniqueFd()) {
     if (listener_) port_ = LocalPort(listener_.Get());
     thread_ = std::thread([this] { Run(); });
@@ -100,6 +108,53 @@ bool VirtualServer::WaitForOpenConnections(std::size_t count, std::chrono::milli
     return changed_.wait_for(lock, limit, [&] { return open_ == count; });
 }
 
+std::vector<VirtualServer::ReceivedLine> VirtualServer::ReceivedLines() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+bool VirtualServer::WaitForReceivedLines(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return received_.size() >= count; });
+}
+
+std::size_t VirtualServer::FloodRefusals() const {
+    std::lock_guard lock(mutex_);
+    return floodRefusals_;
+}
+
+std::size_t VirtualServer::Bans() const {
+    std::lock_guard lock(mutex_);
+    return bans_;
+}
+
+std::size_t VirtualServer::Connections() const {
+    std::lock_guard lock(mutex_);
+    return connections_;
+}
+
+bool VirtualServer::WaitForConnections(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return connections_ >= count; });
+}
+
+void VirtualServer::Ban(const std::string& address, std::chrono::milliseconds duration) {
+    {
+        std::lock_guard lock(mutex_);
+        bannedUntil_[address] = Clock::now() + duration;
+        ++bans_;
+    }
+    changed_.notify_all();
+}
+
+void VirtualServer::DropConnections() {
+    std::unique_lock lock(mutex_);
+    std::uint64_t request = ++dropsRequested_;
+    wake_.Wake();
+    if (std::this_thread::get_id() == thread_.get_id()) return;
+    changed_.wait(lock, [&] { return dropsDone_ >= request || !serving_; });
+}
+
 void VirtualServer::Record(const std::vector<MoveReport>& moves) {
     if (moves.empty()) return;
     {
@@ -116,6 +171,8 @@ void VirtualServer::Run() {
     std::map<ConnectionId, Connection> connections;
     std::vector<pollfd> fds;
     std::vector<Connection*> polled;
+    std::uint64_t drops = 0;      // drop requests seen
+    std::uint64_t dropsDone = 0;  // drop requests carried out
     while (!stop_) {
         fds.clear();
         polled.clear();
@@ -147,9 +204,13 @@ void VirtualServer::Run() {
                 std::lock_guard lock(mutex_);
                 pending.swap(pending_);
                 adopted.swap(adopted_);
+                drops = dropsRequested_;
             }
             Deliver(connections, pending);
             for (auto& [fd, peer] : adopted) Open(connections, std::move(fd), peer);
+            if (drops > dropsDone) {
+                for (auto& [id, connection] : connections) connection.broken = connection.lost = true;
+            }
         }
         for (std::size_t i = 0; i < polled.size(); ++i) {
             if ((fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) Receive(connections, *polled[i]);
@@ -161,7 +222,7 @@ void VirtualServer::Run() {
         for (auto it = connections.begin(); it != connections.end();) {
             Connection& connection = it->second;
             if (options_.idleTimeout.count() > 0 && now - connection.lastLine >= options_.idleTimeout)
-                connection.closing = true;
+                connection.closing = connection.lost = true;
             if (!connection.broken && !connection.output.Flush(connection.fd.Get())) connection.broken = true;
             bool done = connection.broken || (connection.closing && connection.output.Empty());
             if (!done) {
@@ -173,19 +234,30 @@ void VirtualServer::Run() {
             } else {
                 closing_.Add(std::move(connection.fd));
             }
+            std::vector<Delivery> left;
             {
                 std::lock_guard lock(mutex_);
-                engine_.Disconnect(it->first);
+                left =
+                    engine_.Disconnect(it->first, connection.lost ? LeaveReason::kConnectionLost : LeaveReason::kLeft);
                 --open_;
             }
+            Deliver(connections, left);
             ++ended;
             it = connections.erase(it);
         }
-        if (ended > 0) changed_.notify_all();
+        bool dropped = drops > dropsDone;
+        if (dropped) {
+            dropsDone = drops;
+            std::lock_guard lock(mutex_);
+            dropsDone_ = dropsDone;
+        }
+        if (ended > 0 || dropped) changed_.notify_all();
     }
     std::lock_guard lock(mutex_);
     for (auto& [id, connection] : connections) engine_.Disconnect(id);
     open_ = 0;
+    serving_ = false;
+    changed_.notify_all();
 }
 
 void VirtualServer::AcceptAll(std::map<ConnectionId, Connection>& connections) {
@@ -200,12 +272,20 @@ void VirtualServer::AcceptAll(std::map<ConnectionId, Connection>& connections) {
 void VirtualServer::Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer) {
     Connection connection;
     connection.id = nextId_++;
+    connection.address = peer.ip;
     connection.fd = std::move(fd);
     connection.output.Append(Greeting(options_.dialect));
     {
         std::lock_guard lock(mutex_);
         engine_.Connect(connection.id, peer);
         ++open_;
+        ++connections_;
+        auto ban = bannedUntil_.find(peer.ip);
+        auto now = Clock::now();
+        if (ban != bannedUntil_.end() && ban->second > now) {
+            connection.output.Append(BannedLine(SecondsUntil(ban->second, now)));
+            connection.closing = true;
+        }
     }
     changed_.notify_all();
     connections.emplace(connection.id, std::move(connection));
@@ -231,10 +311,14 @@ void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, 
                                const std::string& line) {
     connection.lastLine = Clock::now();
     if (line.find_first_not_of(" \t") == std::string::npos) return;  // blank lines get no answer
-    if (Flooding(connection)) {
-        connection.output.Append(ErrorLine(524, "client is flooding"));
-        return;
+    if (options_.recordLines) {
+        {
+            std::lock_guard lock(mutex_);
+            received_.push_back({connection.id, line});
+        }
+        changed_.notify_all();
     }
+    if (RefuseFlood(connection)) return;
     EngineResult result;
     {
         std::lock_guard lock(mutex_);
@@ -243,18 +327,40 @@ void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, 
     Deliver(connections, result.notifications);
     connection.output.Append(std::move(result.reply));
     if (result.closeAfterReply) connection.closing = true;
+    for (ConnectionId kicked : result.close) {
+        auto target = connections.find(kicked);
+        if (target != connections.end()) target->second.closing = true;
+    }
     Record(result.moves);
 }
 
-bool VirtualServer::Flooding(Connection& connection) {
+// Answers a command the flood limit refuses (524, or 3329 and a ban when it comes while the
+// connection is throttled); false when the command may run.
+bool VirtualServer::RefuseFlood(Connection& connection) {
     const FloodLimit& limit = options_.flood;
     if (limit.commands <= 0) return false;
     auto now = Clock::now();
     auto& recent = connection.recentCommands;
     while (!recent.empty() && now - recent.front() >= limit.period) recent.pop_front();
-    if (recent.size() >= static_cast<std::size_t>(limit.commands)) return true;
-    recent.push_back(now);
-    return false;
+    if (now < connection.throttledUntil && limit.banTime.count() > 0) {
+        Ban(connection.address, limit.banTime);
+        connection.output.Append(BannedLine(SecondsUntil(now + limit.banTime, now)));
+        connection.closing = true;
+        return true;
+    }
+    if (recent.size() < static_cast<std::size_t>(limit.commands)) {
+        recent.push_back(now);
+        return false;
+    }
+    // The refused command is not counted: the window admits one again when its oldest leaves.
+    connection.throttledUntil = recent.front() + limit.period;
+    connection.output.Append(FloodingLine(SecondsUntil(connection.throttledUntil, now)));
+    {
+        std::lock_guard lock(mutex_);
+        ++floodRefusals_;
+    }
+    changed_.notify_all();
+    return true;
 }
 
 void VirtualServer::Deliver(std::map<ConnectionId, Connection>& connections, std::vector<Delivery>& deliveries) {

@@ -22,6 +22,9 @@ namespace quorin::sim {
 struct FloodLimit {
     int commands = 0;  // commands allowed per period; 0 turns flood protection off
     std::chrono::milliseconds period{3000};
+    // A command sent while the connection is refused for flooding bans its address for this
+    // long, as real servers do; zero: never ban (the command just gets 524 again).
+    std::chrono::milliseconds banTime = std::chrono::seconds(600);
 };
 
 struct VirtualServerOptions {
@@ -34,6 +37,8 @@ struct VirtualServerOptions {
     // Zero: never.
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(300);
     FloodLimit flood;
+    // Record every non-blank line received (ReceivedLines); off by default (memory).
+    bool recordLines = false;
     // Called for every move carried out, outside any lock, on the thread that carried it out
     // (the server thread, or the caller of MoveOnItsOwn).
     std::function<void(const MoveReport&)> onMove;
@@ -66,6 +71,24 @@ public:
     std::size_t OpenConnections() const;
     bool WaitForOpenConnections(std::size_t count, std::chrono::milliseconds limit) const;
 
+    struct ReceivedLine {
+        ConnectionId connection;
+        std::string line;
+    };
+    // In arrival order, all connections; needs VirtualServerOptions::recordLines.
+    std::vector<ReceivedLine> ReceivedLines() const;
+    bool WaitForReceivedLines(std::size_t count, std::chrono::milliseconds limit) const;
+    std::size_t FloodRefusals() const;  // 524 answers given so far
+    std::size_t Bans() const;           // bans imposed so far (by flooding or by Ban)
+    std::size_t Connections() const;    // connections accepted or adopted so far, in all
+    bool WaitForConnections(std::size_t count, std::chrono::milliseconds limit) const;
+    // Bans an address (as PeerAddress::ip gives it, e.g. "127.0.0.1") for `duration` from now.
+    void Ban(const std::string& address, std::chrono::milliseconds duration);
+    // Closes every open connection at once, without a message, as a restarting server or a
+    // broken network does. Safe from any thread; returns once they are closed, except on the
+    // server thread itself (an onMove callback), where they close right after.
+    void DropConnections();
+
 private:
     struct Connection;
 
@@ -74,19 +97,28 @@ private:
     void Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer);
     void Receive(std::map<ConnectionId, Connection>& connections, Connection& connection);
     void HandleLine(std::map<ConnectionId, Connection>& connections, Connection& connection, const std::string& line);
-    bool Flooding(Connection& connection);
+    bool RefuseFlood(Connection& connection);
     void Deliver(std::map<ConnectionId, Connection>& connections, std::vector<Delivery>& deliveries);
     void Record(const std::vector<MoveReport>& moves);
 
     VirtualServerOptions options_;
 
-    mutable std::mutex mutex_;  // guards engine_, moves_, pending_, adopted_, open_
+    // guards engine_, moves_, pending_, adopted_, open_, the counters, received_, bans_ and drops
+    mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     QueryEngine engine_;
     std::vector<MoveReport> moves_;
     std::vector<Delivery> pending_;                          // notifications raised outside the server thread
     std::vector<std::pair<UniqueFd, PeerAddress>> adopted_;  // connections handed in by Adopt
     std::size_t open_ = 0;
+    std::size_t connections_ = 0;
+    std::size_t floodRefusals_ = 0;
+    std::size_t bans_ = 0;
+    std::vector<ReceivedLine> received_;
+    std::map<std::string, std::chrono::steady_clock::time_point> bannedUntil_;  // by address
+    std::uint64_t dropsRequested_ = 0;
+    std::uint64_t dropsDone_ = 0;
+    bool serving_ = true;  // false once the server thread has ended
 
     UniqueFd listener_;
     WakePipe wake_;

@@ -25,7 +25,7 @@ using quorin::sim::VirtualServerOptions;
 constexpr std::string_view kUsage =
     "usage: ts3sim [--help] [--version] [--port N] [--port-file PATH] [--bind ADDR] [--population demo|FILE]\n"
     "              [--clients N] [--password PASS] [--idle-timeout SECONDS] [--flood N/SECONDS]\n"
-    "              [--ssh-port N] [--ssh-host-key FILE] [--dialect ts3|ts6]\n";
+    "              [--flood-ban SECONDS] [--ssh-port N] [--ssh-host-key FILE] [--dialect ts3|ts6]\n";
 
 struct CommandLine {
     VirtualServerOptions server;
@@ -94,6 +94,8 @@ CommandLine Parse(int argc, char** argv) {
             if (slash == std::string::npos) throw std::invalid_argument("--flood needs N/SECONDS, e.g. 10/3");
             line.server.flood.commands = static_cast<int>(Number(option, value.substr(0, slash), 0, 1000000));
             line.server.flood.period = std::chrono::seconds(Number(option, value.substr(slash + 1), 1, 86400));
+        } else if (option == "--flood-ban") {
+            line.server.flood.banTime = std::chrono::seconds(Number(option, value, 0, 86400 * 365));
         } else {
             throw std::invalid_argument("unknown option " + option);
         }

@@ -13,6 +13,9 @@ struct TError {
     std::string command;
     std::int64_t failed_permid = -1;
     std::string failed_perm;
+    // The server's further word on the error, unescaped; empty when it said none. Flood and
+    // ban errors name the time to wait here.
+    std::string extra_msg;
 };
 
 // What the server said about a file transfer it refused to set up.

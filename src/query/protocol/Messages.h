@@ -35,6 +35,8 @@ extern const char* const ConnectionBroken;
 extern const char* const StreamNotConnected;
 extern const char* const ClosedByServer;
 extern const char* const ConnectTimedOut;
+extern const char* const ConnectCancelled;
+extern const char* const Reconnecting;
 // Filled with: the step of the SSH connect, libssh's reason.
 extern const char* const SshStepFailed;
 extern const char* const SshKeyExchange;

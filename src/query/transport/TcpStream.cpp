@@ -40,9 +40,12 @@ int MillisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
 
+// How long one wait of a connect may take before it looks whether it was cancelled.
+constexpr auto CancelCheckInterval = std::chrono::milliseconds(50);
+
 // Connects one socket to one address before the deadline; returns the socket or -1 with *error
 // set.
-int ConnectOne(const addrinfo& address, Clock::time_point deadline, int* error) {
+int ConnectOne(const addrinfo& address, Clock::time_point deadline, const std::atomic<bool>* cancelled, int* error) {
     const int fd = socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, address.ai_protocol);
     if (fd < 0) {
         *error = errno;
@@ -59,10 +62,16 @@ int ConnectOne(const addrinfo& address, Clock::time_point deadline, int* error) 
         // An interrupted connect goes on in the background like one in progress.
         if (errno != EINPROGRESS && errno != EINTR) return fail(errno);
         pollfd p{fd, POLLOUT, 0};
-        int ready;
+        int ready = 0;
         do {
-            ready = poll(&p, 1, MillisecondsLeft(deadline));
-        } while (ready < 0 && errno == EINTR);
+            if (cancelled && *cancelled) return fail(ECANCELED);
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                ready = 0;
+                break;
+            }
+            ready = poll(&p, 1, MillisecondsLeft(std::min(deadline, now + CancelCheckInterval)));
+        } while (ready == 0 || (ready < 0 && errno == EINTR));
         if (ready < 0) return fail(errno);
         if (ready == 0) return fail(ETIMEDOUT);
         int result = 0;
@@ -85,11 +94,13 @@ int ConnectOne(const addrinfo& address, Clock::time_point deadline, int* error) 
 
 }  // namespace
 
-int ConnectToFirst(const addrinfo* addresses, Clock::time_point deadline, const std::string& where) {
+int ConnectToFirst(const addrinfo* addresses, Clock::time_point deadline, const std::string& where,
+                   const std::atomic<bool>* cancelled) {
     int error = EADDRNOTAVAIL;
     for (const addrinfo* a = addresses; a; a = a->ai_next) {
-        const int fd = ConnectOne(*a, deadline, &error);
+        const int fd = ConnectOne(*a, deadline, cancelled, &error);
         if (fd >= 0) return fd;
+        if (error == ECANCELED) FailConnect(where, messages::ConnectCancelled);
         if (Clock::now() >= deadline) break;
     }
     FailConnect(where, SystemReason(error));
@@ -101,6 +112,8 @@ TTcpStream::TTcpStream(std::string host, std::uint16_t port, int connectTimeoutM
 TTcpStream::~TTcpStream() { Close(); }
 
 void TTcpStream::Connect() {
+    if (socket_ >= 0) Close();
+    if (shutDown_) FailConnect(host_ + ":" + std::to_string(port_), messages::ConnectCancelled);
     const Clock::time_point deadline =
         connectTimeoutMs_ < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
     const bool bracketed = !host_.empty() && host_[0] == '[';
@@ -118,7 +131,7 @@ void TTcpStream::Connect() {
     if (const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0)
         FailConnect(where, rc == EAI_SYSTEM ? SystemReason(errno) : gai_strerror(rc));
     std::unique_ptr<addrinfo, AddressListDeleter> addresses(found);
-    socket_ = ConnectToFirst(found, deadline, where);
+    socket_ = ConnectToFirst(found, deadline, where, &shutDown_);
     connected_ = true;
     begin_ = end_ = 0;
 }
@@ -172,6 +185,7 @@ void TTcpStream::Write(std::string_view bytes) {
 }
 
 void TTcpStream::Shutdown() {
+    shutDown_ = true;
     const int fd = socket_;
     if (fd >= 0) shutdown(fd, SHUT_RDWR);
 }
@@ -180,6 +194,7 @@ void TTcpStream::Close() {
     connected_ = false;
     const int fd = socket_.exchange(-1);
     if (fd >= 0) close(fd);
+    shutDown_ = false;
 }
 
 }  // namespace quorin

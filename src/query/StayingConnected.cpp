@@ -1,0 +1,76 @@
+#include "Client.h"
+#include "protocol/ServerHints.h"
+
+// What keeps a session alive across time and trouble: the keepalive, the flood waits, and the
+// reconnect that builds the session again.
+namespace quorin {
+
+bool TQuorinTS3::FloodRetryDue(const TError& reply, const TFloodControl& control, std::int32_t retries) {
+    if (reply.id != FloodRefusedErrorId || !control.enabled) return false;
+    Pacer.StartPacing();
+    return retries < control.maxRetries;
+}
+
+bool TQuorinTS3::AwaitFloodHint(const TError& refusal) {
+    return Stopping.WaitFor(FloodWaitHint(refusal.extra_msg) + FloodMargin);
+}
+
+bool TQuorinTS3::AwaitSendSlot() {
+    const Clock::time_point slot = Pacer.Reserve();
+    const Clock::time_point now = Clock::now();
+    return slot <= now ? !Stopping.Given() : Stopping.WaitFor(slot - now);
+}
+
+bool TQuorinTS3::KeepAliveDue() const {
+    const std::int32_t interval = KeepAliveInterval;
+    if (interval <= 0) return false;
+    const Clock::time_point last{Clock::duration(LastSent.load())};
+    return Clock::now() - last >= std::chrono::milliseconds(interval);
+}
+
+void TQuorinTS3::KeepAlive() {
+    if (KeepAliveDue()) SendCommand("whoami", false, true);
+}
+
+std::vector<TNotifyRegistration> TQuorinTS3::Registrations() const { return Session.Registrations(); }
+
+void TQuorinTS3::ForgetConnection() {
+    Framer.ClearPartial();
+    while (Framer.HasItem()) Framer.TakeItem();
+    OwedReplies = 0;
+    GreetingLines = 0;
+    FreshConnection = true;
+}
+
+void TQuorinTS3::Reconnect() {
+    Connection->Close();
+    {
+        const std::lock_guard busy(Busy);
+        ForgetConnection();
+        UnusableReason.clear();
+    }
+    Connection->Connect();
+    try {
+        ReplaySession();
+    } catch (...) {
+        Connection->Close();
+        throw;
+    }
+}
+
+void TQuorinTS3::ReplaySession() {
+    for (const std::string& line : Session.ReplayLines()) {
+        const TError error = ReplayLine(line);
+        if (error.id != 0) throw TTS3Error(error);
+    }
+}
+
+TError TQuorinTS3::ReplayLine(const std::string& line) {
+    SendCommand(line, true, true);
+    const TReplyScope reply(*this);
+    TError error;
+    ReadErrorLine(error);
+    return error;
+}
+
+}  // namespace quorin

@@ -1,0 +1,254 @@
+#include "EventParsing.h"
+
+#include <array>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "../query/protocol/Errors.h"
+#include "../query/protocol/Escaping.h"
+#include "../query/protocol/FieldTable.h"
+#include "../query/protocol/ReplyLines.h"
+
+namespace quorin {
+namespace {
+
+// A list of ids that does not read is left empty rather than raised: a notification must never
+// stop the reader. Its text stays in properties.
+template <class R>
+TField<R> IdListField(std::string key, std::vector<std::int64_t> R::*member) {
+    return {[key = std::move(key), member](R& record, const TLineIndex& line) {
+        try {
+            record.*member = ServerGroupsOf(TextValue(line.Find(key)));
+        } catch (const TConvertError&) {
+            (record.*member).clear();
+        }
+    }};
+}
+
+using CE = TClientEnterViewEvent;
+const TFieldTable<CE> ClientEnterViewFields = {
+    Field("cfid", &CE::cfid),
+    Field("ctid", &CE::ctid),
+    Field("reasonid", &CE::reasonid),
+    Field("clid", &CE::clid),
+    Field("client_unique_identifier", &CE::client_unique_identifier),
+    Field("client_nickname", &CE::client_nickname),
+    Field("client_database_id", &CE::client_database_id),
+    Field("client_type", &CE::client_type),
+    IdListField("client_servergroups", &CE::client_servergroups),
+    Field("client_channel_group_id", &CE::client_channel_group_id),
+    Field("client_away", &CE::client_away),
+    Field("client_away_message", &CE::client_away_message),
+    Field("client_country", &CE::client_country),
+    Field("invokerid", &CE::invokerid),
+    Field("invokername", &CE::invokername),
+    Field("invokeruid", &CE::invokeruid),
+};
+
+using CL = TClientLeftViewEvent;
+const TFieldTable<CL> ClientLeftViewFields = {
+    Field("cfid", &CL::cfid),
+    Field("ctid", &CL::ctid),
+    Field("reasonid", &CL::reasonid),
+    Field("reasonmsg", &CL::reasonmsg),
+    Field("clid", &CL::clid),
+    Field("invokerid", &CL::invokerid),
+    Field("invokername", &CL::invokername),
+    Field("invokeruid", &CL::invokeruid),
+    Field("bantime", &CL::bantime),
+};
+
+using CM = TClientMovedEvent;
+const TFieldTable<CM> ClientMovedFields = {
+    Field("ctid", &CM::ctid),
+    Field("reasonid", &CM::reasonid),
+    Field("reasonmsg", &CM::reasonmsg),
+    Field("clid", &CM::clid),
+    Field("invokerid", &CM::invokerid),
+    Field("invokername", &CM::invokername),
+    Field("invokeruid", &CM::invokeruid),
+};
+
+using TM = TTextMessageEvent;
+const TFieldTable<TM> TextMessageFields = {
+    Field("targetmode", &TM::targetmode),   Field("msg", &TM::msg),
+    Field("target", &TM::target),           Field("invokerid", &TM::invokerid),
+    Field("invokername", &TM::invokername), Field("invokeruid", &TM::invokeruid),
+};
+
+using SE = TServerEditedEvent;
+const TFieldTable<SE> ServerEditedFields = {
+    Field("reasonid", &SE::reasonid),
+    Field("invokerid", &SE::invokerid),
+    Field("invokername", &SE::invokername),
+    Field("invokeruid", &SE::invokeruid),
+};
+
+using CHE = TChannelEditedEvent;
+const TFieldTable<CHE> ChannelEditedFields = {
+    Field("cid", &CHE::cid),
+    Field("reasonid", &CHE::reasonid),
+    Field("invokerid", &CHE::invokerid),
+    Field("invokername", &CHE::invokername),
+    Field("invokeruid", &CHE::invokeruid),
+};
+
+using CHC = TChannelCreatedEvent;
+const TFieldTable<CHC> ChannelCreatedFields = {
+    Field("cid", &CHC::cid),
+    Field("cpid", &CHC::cpid),
+    Field("channel_name", &CHC::channel_name),
+    Field("invokerid", &CHC::invokerid),
+    Field("invokername", &CHC::invokername),
+    Field("invokeruid", &CHC::invokeruid),
+};
+
+using CHD = TChannelDeletedEvent;
+const TFieldTable<CHD> ChannelDeletedFields = {
+    Field("cid", &CHD::cid),
+    Field("invokerid", &CHD::invokerid),
+    Field("invokername", &CHD::invokername),
+    Field("invokeruid", &CHD::invokeruid),
+};
+
+using CHM = TChannelMovedEvent;
+const TFieldTable<CHM> ChannelMovedFields = {
+    Field("cid", &CHM::cid),
+    Field("cpid", &CHM::cpid),
+    Field("order", &CHM::order),
+    Field("reasonid", &CHM::reasonid),
+    Field("invokerid", &CHM::invokerid),
+    Field("invokername", &CHM::invokername),
+    Field("invokeruid", &CHM::invokeruid),
+};
+
+const TFieldTable<TChannelDescriptionChangedEvent> ChannelDescriptionChangedFields = {
+    Field("cid", &TChannelDescriptionChangedEvent::cid),
+};
+
+const TFieldTable<TChannelPasswordChangedEvent> ChannelPasswordChangedFields = {
+    Field("cid", &TChannelPasswordChangedEvent::cid),
+};
+
+using TU = TTokenUsedEvent;
+const TFieldTable<TU> TokenUsedFields = {
+    Field("clid", &TU::clid),
+    Field("cldbid", &TU::cldbid),
+    Field("cluid", &TU::cluid),
+    Field("token", &TU::token),
+    Field("tokencustomset", &TU::tokencustomset),
+    Field("token1", &TU::token1),
+    Field("token2", &TU::token2),
+};
+
+// In the order of the alternatives of TEventRows, after monostate.
+constexpr std::array<std::string_view, std::variant_size_v<TEventRows> - 1> EventNames = {
+    "notifycliententerview",
+    "notifyclientleftview",
+    "notifyclientmoved",
+    "notifytextmessage",
+    "notifyserveredited",
+    "notifychanneledited",
+    "notifychannelcreated",
+    "notifychanneldeleted",
+    "notifychannelmoved",
+    "notifychanneldescriptionchanged",
+    "notifychannelpasswordchanged",
+    "notifytokenused",
+};
+
+const auto EventTables =
+    std::tie(ClientEnterViewFields, ClientLeftViewFields, ClientMovedFields, TextMessageFields, ServerEditedFields,
+             ChannelEditedFields, ChannelCreatedFields, ChannelDeletedFields, ChannelMovedFields,
+             ChannelDescriptionChangedFields, ChannelPasswordChangedFields, TokenUsedFields);
+
+template <std::size_t... I>
+TEventRows RowsAt(std::size_t alternative, std::index_sequence<I...>) {
+    TEventRows rows;
+    ((alternative == I + 1 ? (void)rows.emplace<I + 1>() : void()), ...);
+    return rows;
+}
+
+struct TPair {
+    std::string_view key;
+    std::string_view value;  // escaped
+    std::string_view token;  // the whole "key=value" or bare "key"
+};
+
+// The pairs of a row in wire order; a token without "=" is a key with an empty value.
+void ReadPairs(std::string_view row, std::vector<TPair>& pairs) {
+    pairs.clear();
+    std::size_t pos = 0;
+    while (pos <= row.size()) {
+        std::size_t blank = row.find(' ', pos);
+        if (blank == std::string_view::npos) blank = row.size();
+        const std::string_view token = row.substr(pos, blank - pos);
+        if (!token.empty()) {
+            const std::size_t equals = token.find('=');
+            pairs.push_back(equals == std::string_view::npos
+                                ? TPair{token, {}, token}
+                                : TPair{token.substr(0, equals), token.substr(equals + 1), token});
+        }
+        pos = blank + 1;
+    }
+}
+
+template <class E>
+void ReadRecords(std::string_view text, std::vector<E>& records) {
+    const TFieldTable<E>& table = std::get<const TFieldTable<E>&>(EventTables);
+    std::vector<std::string_view> rows = SplitRowViews(text);
+    if (rows.empty()) rows.emplace_back();
+    records.resize(rows.size());
+    // Kept from line to line, so that a storm of notifications costs no allocations for them.
+    thread_local std::vector<TPair> pairs, previous;
+    thread_local std::string carried;  // a row with keys carried forward, as one line
+    thread_local TLineIndex index;
+    previous.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ReadPairs(rows[i], pairs);
+        std::string_view line = rows[i];
+        const std::size_t own = pairs.size();
+        for (const TPair& before : previous) {
+            bool omitted = true;
+            for (std::size_t j = 0; omitted && j < own; ++j) omitted = pairs[j].key != before.key;
+            if (omitted) pairs.push_back(before);
+        }
+        if (pairs.size() > own) {
+            carried.assign(rows[i]);
+            for (std::size_t j = own; j < pairs.size(); ++j) (carried += ' ') += pairs[j].token;
+            line = carried;
+        }
+        E& record = records[i];
+        index.Reset(line);
+        for (const auto& field : table) field.fill(record, index);
+        record.properties.reserve(pairs.size());
+        for (const TPair& pair : pairs) record.properties.emplace_back(pair.key, UnescapeValue(pair.value));
+        std::swap(previous, pairs);
+    }
+}
+
+}  // namespace
+
+TEventRows EventRowsFor(std::string_view name) {
+    for (std::size_t i = 0; i < EventNames.size(); ++i)
+        if (EventNames[i] == name) return RowsAt(i + 1, std::make_index_sequence<EventNames.size()>());
+    return {};
+}
+
+void ReadEventRows(std::string_view text, TEventRows& rows) {
+    std::visit(
+        [&](auto& records) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(records)>, std::monostate>) ReadRecords(text, records);
+        },
+        rows);
+}
+
+TEventRows ParseNotification(std::string_view line) {
+    const std::size_t blank = line.find(' ');
+    TEventRows rows = EventRowsFor(line.substr(0, blank));
+    ReadEventRows(blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1), rows);
+    return rows;
+}
+
+}  // namespace quorin

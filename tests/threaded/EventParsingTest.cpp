@@ -1,0 +1,43 @@
+// What the notification parser makes of lines that no server was seen to send: it must read them
+// without raising, since a raise would stop the reader.
+#include <gtest/gtest.h>
+
+#include "threaded/EventParsing.h"
+
+// The expected records name only the fields a line sets; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace quorin {
+namespace {
+
+using P = TEventProperties;
+
+TEST(EventParsing, OddLinesReadWithoutRaising) {
+    const struct {
+        const char* name;
+        std::string line;
+        TEventRows expected;
+    } cases[] = {
+        {"an unknown notification has no records", "notifybanupdate op=add banid=3", {}},
+        {"a name that only begins like an event is none", "notifyclientmovedx clid=1", {}},
+        {"a line without pairs is one record with nothing set", "notifyclientmoved",
+         std::vector<TClientMovedEvent>{{}}},
+        {"a group list that does not read is left empty and keeps its text",
+         "notifycliententerview clid=5 client_servergroups=6,x,8",
+         std::vector<TClientEnterViewEvent>{
+             {.clid = 5, .properties = P{{"clid", "5"}, {"client_servergroups", "6,x,8"}}}}},
+        {"a repeated key: the first counts, both are kept", "notifychanneldeleted cid=1 cid=2",
+         std::vector<TChannelDeletedEvent>{{.cid = 1, .properties = P{{"cid", "1"}, {"cid", "2"}}}}},
+        {"an empty row takes every key of the row before; double blanks and a final bar are nothing",
+         "notifychannelpasswordchanged  cid=4 x||",
+         std::vector<TChannelPasswordChangedEvent>{{.cid = 4, .properties = P{{"cid", "4"}, {"x", ""}}},
+                                                   {.cid = 4, .properties = P{{"cid", "4"}, {"x", ""}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ParseNotification(c.line), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace quorin

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "QueryEngine.h"
+#include "QueryText.h"
+
+// Replies and parameter parsing shared by the command files of the QueryEngine.
+namespace quorin::sim::replies {
+
+inline EngineResult Answer(std::string reply) {
+    EngineResult result;
+    result.reply = std::move(reply);
+    return result;
+}
+
+inline EngineResult Error(int id, std::string_view message) {
+    EngineResult result = Answer(ErrorLine(id, message));
+    result.error = id;
+    return result;
+}
+
+inline EngineResult Ok() { return Answer(OkLine()); }
+inline EngineResult NotLoggedIn() { return Error(518, "not logged in"); }
+inline EngineResult InvalidServer() { return Error(1024, "invalid serverID"); }
+inline EngineResult InvalidParameter() { return Error(1538, "invalid parameter"); }
+inline EngineResult ParameterNotFound() { return Error(1539, "parameter not found"); }
+inline EngineResult InvalidParameterSize() { return Error(1541, "invalid parameter size"); }
+inline EngineResult InvalidClient() { return Error(512, "invalid clientID"); }
+inline EngineResult InvalidChannel() { return Error(768, "invalid channelID"); }
+inline EngineResult AlreadyInChannel() { return Error(770, "already member of channel"); }
+inline EngineResult ChannelNameInUse() { return Error(771, "channel name is already in use"); }
+
+// Data pairs, the line end and the ok line.
+inline std::string DataLine(std::string pairs) {
+    pairs += kLineEnd;
+    pairs += OkLine();
+    return pairs;
+}
+
+inline std::optional<int> ToInt(const std::string* text) {
+    if (text == nullptr) return std::nullopt;
+    int value = 0;
+    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace quorin::sim::replies

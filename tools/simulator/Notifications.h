@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Population.h"
+
+// The notification lines of client events, with the keys in the order real servers write them.
+// Each line ends with the line end.
+namespace quorin::sim {
+
+// " invokerid=.. invokername=.. invokeruid=.."
+void AppendInvoker(std::string& out, const Client& invoker);
+
+// notifycliententerview cfid=0 ctid=.. reasonid=0 clid=.. client_unique_identifier=.. ...
+std::string EnterViewLine(const Client& client);
+
+// notifyclientleftview cfid=.. ctid=0 reasonid=.. [invokerid invokername invokeruid] reasonmsg=.. clid=..
+std::string LeftViewLine(int cfid, int reasonid, std::string_view reasonmsg, const Client* invoker, int clid);
+
+// notifyclientmoved ctid=.. reasonid=.. [invokerid invokername invokeruid] [reasonmsg=..] clid=..
+// (reasonmsg only for a channel kick, reasonid 4)
+std::string MovedLine(int ctid, int reasonid, const Client* invoker, std::string_view reasonmsg, int clid);
+
+}  // namespace quorin::sim
