@@ -17,13 +17,16 @@ namespace {
 // stop the reader. Its text stays in properties.
 template <class R>
 TField<R> IdListField(std::string key, std::vector<std::int64_t> R::*member) {
-    return {[key = std::move(key), member](R& record, const TLineIndex& line) {
+    TField<R> field = Field(std::move(key), member);
+    field.read = [](R& record, const TField<R>& f, const std::optional<TRawValue>& value, std::string_view) {
+        auto& ids = record.*TypedMember<R, std::vector<std::int64_t>>(f.member);
         try {
-            record.*member = ServerGroupsOf(TextValue(line.Find(key)));
+            ids = WithText(value, [](std::string_view text) { return ServerGroupsOf(text); });
         } catch (const TConvertError&) {
-            (record.*member).clear();
+            ids.clear();
         }
-    }};
+    };
+    return field;
 }
 
 using CE = TClientEnterViewEvent;
@@ -203,7 +206,6 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
     // Kept from line to line, so that a storm of notifications costs no allocations for them.
     thread_local std::vector<TPair> pairs, previous;
     thread_local std::string carried;  // a row with keys carried forward, as one line
-    thread_local TLineIndex index;
     previous.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ReadPairs(rows[i], pairs);
@@ -220,8 +222,7 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
             line = carried;
         }
         E& record = records[i];
-        index.Reset(line);
-        for (const auto& field : table) field.fill(record, index);
+        ReadFields(line, record, table);
         record.properties.reserve(pairs.size());
         for (const TPair& pair : pairs) record.properties.emplace_back(pair.key, UnescapeValue(pair.value));
         std::swap(previous, pairs);

@@ -35,12 +35,7 @@ public:
         }
     }
     // Takes the semaphore only when it is free now.
-    bool TryAcquire() {
-        const std::lock_guard lock(mutex_);
-        if (count_ == 0 || cancelled_) return false;
-        count_ = 0;
-        return true;
-    }
+    bool TryAcquire() { return TryTake() == Taken; }
     // Gives the semaphore back; false (and no change) when its count is already 1.
     bool Release() {
         int state = state_.load(std::memory_order_relaxed);
