@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <typeinfo>
 
 #include "Client.h"
 #include "WaitCursor.h"
@@ -116,13 +116,23 @@ std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLin
 }
 
 void TQuorinTS3::PublishReply(std::string bytes) {
-    // A reply can be megabytes: the previous one goes before the new one is read, the received
-    // bytes are decoded in place (well-formed text is only checked, in the pass that finds the
-    // lines), and the longest line (a list's data line) keeps their buffer.
+    // A reply can be megabytes: the previous one goes before the new one is read, and the
+    // longest line (a list's data line) keeps the received bytes' buffer.
     ReplyLines.clear();
+    if (!DecodeUTF8IsOwn()) {
+        std::string text = DecodeUTF8(bytes);
+        std::string().swap(bytes);
+        if (text.size() >= LineEnd.size()) text.resize(text.size() - LineEnd.size());
+        ReplyLines = SplitReplyLinesInPlace(std::move(text));
+        return;
+    }
+    // The own decoder never takes a line end into a broken sequence, so the line end can go
+    // first, and well-formed text (the usual case) is only checked, in the pass that finds the lines.
     if (bytes.size() >= LineEnd.size()) bytes.resize(bytes.size() - LineEnd.size());
     ReplyLines = DecodeReplyLines(std::move(bytes));
 }
+
+bool TQuorinTS3::DecodeUTF8IsOwn() const { return typeid(*this) == typeid(TQuorinTS3); }
 
 void TQuorinTS3::RequireUsable(const std::string& command) const {
     const std::string word = command.substr(0, command.find(' '));
@@ -190,15 +200,6 @@ void TQuorinTS3::SendLine(const std::string& command, bool waitForReply, bool ap
 }
 
 void TQuorinTS3::WaitForReply() {
-    // The previous reply is over: its largest buffer receives this one, so that a large reply
-    // asked for again needs neither fresh pages nor a second reply's worth of memory.
-    if (!ReplyLines.empty()) {
-        auto largest =
-            std::max_element(ReplyLines.begin(), ReplyLines.end(),
-                             [](const std::string& a, const std::string& b) { return a.capacity() < b.capacity(); });
-        Framer.Recycle(std::move(*largest));
-        ReplyLines.clear();
-    }
     for (;;) {
         while (Framer.HasItem()) {
             TReplyFramer::TItem item = Framer.TakeItem();

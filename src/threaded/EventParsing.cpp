@@ -177,6 +177,7 @@ struct TPair {
     std::string_view key;
     std::string_view value;  // escaped
     std::string_view token;  // the whole "key=value" or bare "key"
+    bool Bare() const { return token.size() == key.size(); }
 };
 
 // The pairs of a row in wire order; a token without "=" is a key with an empty value.
@@ -195,6 +196,20 @@ void ReadPairs(std::string_view row, std::vector<TPair>& pairs) {
         }
         pos = blank + 1;
     }
+}
+
+// What FindValue finds for the key in the line that the pairs make up (the row's own pairs,
+// then those carried forward): the first pair with the key and a value ("=").
+std::optional<TRawValue> ValueAmong(const std::vector<TPair>& pairs, std::size_t own, std::string_view row,
+                                    std::string_view key) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const TPair& pair = pairs[i];
+        if (pair.key != key || pair.Bare()) continue;
+        const bool last = i + 1 == pairs.size();
+        return TRawValue{pair.value,
+                         last && (i >= own || pair.value.data() + pair.value.size() == row.data() + row.size())};
+    }
+    return std::nullopt;
 }
 
 template <class E>
@@ -222,7 +237,8 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
             line = carried;
         }
         E& record = records[i];
-        ReadFields(line, record, table);
+        // The pairs are the line's tokens: each field's value is found among them.
+        for (const auto& field : table) field.read(record, field, ValueAmong(pairs, own, rows[i], field.key), line);
         record.properties.reserve(pairs.size());
         for (const TPair& pair : pairs) record.properties.emplace_back(pair.key, UnescapeValue(pair.value));
         std::swap(previous, pairs);

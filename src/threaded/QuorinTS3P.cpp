@@ -2,6 +2,7 @@
 
 #include <random>
 #include <tuple>
+#include <typeinfo>
 #include <variant>
 
 #include "../query/WaitCursor.h"
@@ -587,5 +588,7 @@ void TThreadedQuorinTS3::Supervise() {
         }
     }
 }
+
+bool TThreadedQuorinTS3::DecodeUTF8IsOwn() const { return typeid(*this) == typeid(TThreadedQuorinTS3); }
 
 }  // namespace quorin
