@@ -2,7 +2,7 @@
 // The input is "<key>\n<line>"; without "\n" the whole input is the line. The key and the keys of
 // the line's own pairs (up to eight) are looked up in the whole line and in each of its rows.
 //  - FindValue finds the first blank-separated token "<key>=...", as a view into the line, and
-//    TLineIndex::Find answers the same, also when one index is reset from row to row;
+//    TKeyScanner answers the same for all the keys at once, in the line and row after row;
 //  - ReadText, ReadNumber, ReadUnsigned, ReadReal, ReadServerGroups and ReadOverwolf match plain
 //    references, including their documented results for absent and unusable values; ReadReal and
 //    ReadServerGroups raise nothing but TConvertError;
@@ -24,7 +24,7 @@
 #include "query/protocol/Errors.h"
 #include "query/protocol/Escaping.h"
 #include "query/protocol/FieldTable.h"
-#include "query/protocol/LineIndex.h"
+#include "query/protocol/KeyScanner.h"
 #include "query/protocol/Numbers.h"
 #include "query/protocol/ReplyLines.h"
 #include "query/protocol/Utf8.h"
@@ -228,11 +228,10 @@ void CheckFound(const std::optional<quorin::TRawValue>& found, const std::option
     }
 }
 
-void CheckGetters(std::string_view line, const std::string& key, const quorin::TLineIndex& index) {
+void CheckGetters(std::string_view line, const std::string& key, const std::optional<quorin::TRawValue>& scanned) {
     const auto expected = RefFind(line, key);
     CheckFound(quorin::FindValue(line, key), expected);
-    FUZZ_REQUIRE(index.Line().data() == line.data() && index.Line().size() == line.size());
-    CheckFound(index.Find(key), expected);
+    CheckFound(scanned, expected);
     const std::string text = quorin::ReadText(line, key);
     FUZZ_REQUIRE(text == RefText(line, key));
     const std::int64_t number = quorin::ReadNumber(line, key);
@@ -326,15 +325,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const unsigned options = size & 1;
-    const quorin::TLineIndex lineIndex(line);
-    quorin::TLineIndex rowIndex;
+    quorin::TKeyScanner lineScanner, rowScanner;
     for (const std::string& key : keys) {
-        CheckGetters(line, key, lineIndex);
-        for (const std::string_view row : rows) {
-            rowIndex.Reset(row);
-            CheckGetters(row, key, rowIndex);
-        }
-        CheckTables(line, key, rows, options);
+        lineScanner.Add(key);
+        rowScanner.Add(key);
+    }
+    lineScanner.Scan(line);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        CheckGetters(line, keys[k], lineScanner.Value(k));
+        CheckTables(line, keys[k], rows, options);
+    }
+    for (const std::string_view row : rows) {
+        rowScanner.ScanRow(row);
+        for (std::size_t k = 0; k < keys.size(); ++k) CheckGetters(row, keys[k], rowScanner.Value(k));
     }
     CheckManyKeys(keys, line, rows);
     return 0;

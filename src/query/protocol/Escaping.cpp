@@ -80,7 +80,8 @@ std::string UnescapeValue(std::string_view value) {
 void AssignUnescaped(std::string& out, std::string_view value) {
     const char* read = value.data();
     const char* const end = read + value.size();
-    const char* backslash = static_cast<const char*>(std::memchr(read, '\\', value.size()));
+    // An empty view may hold no pointer at all, which memchr must not be given.
+    const char* backslash = value.empty() ? nullptr : static_cast<const char*>(std::memchr(read, '\\', value.size()));
     if (backslash == nullptr) {
         out.assign(value);
         return;

@@ -19,7 +19,7 @@ struct TRawValue {
 
 std::optional<TRawValue> FindValue(std::string_view line, std::string_view key);
 
-// The readings of a value that FindValue (or TLineIndex::Find) found or did not find.
+// The readings of a value that FindValue (or TKeyScanner) found or did not find.
 std::string TextValue(const std::optional<TRawValue>& value);
 // A found value as a number: when it is no integer, 0 if a blank follows it, -3 if it ends the line.
 inline std::int64_t NumberOf(const TRawValue& value) {

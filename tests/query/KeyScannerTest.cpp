@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "query/protocol/FieldTable.h"
-#include "query/protocol/LineIndex.h"
+#include "query/protocol/KeyScanner.h"
 
 namespace quorin {
 namespace {
@@ -17,7 +17,16 @@ struct TFindCase {
     bool endsLine;
 };
 
-TEST(LineIndex, FindsWhatFindValueFinds) {
+// One key at a time, scanned in a whole line and as the row after a row of other keys.
+std::optional<TRawValue> ScannedAlone(const std::string& line, const std::string& key, bool asRow) {
+    TKeyScanner scanner;
+    const std::size_t slot = scanner.Add(key);
+    if (asRow) scanner.ScanRow("other=1 " + key + "x=2 " + key);
+    asRow ? scanner.ScanRow(line) : scanner.Scan(line);
+    return scanner.Value(slot);
+}
+
+TEST(KeyScanner, FindsWhatFindValueFinds) {
     const std::vector<TFindCase> cases = {
         {"clid=1 cid=2", "cid", "2", true},
         {"clid=1 cid=2", "clid", "1", false},
@@ -37,40 +46,48 @@ TEST(LineIndex, FindsWhatFindValueFinds) {
         {"a=1|b=2 c=3", "a", "1|b=2", false},  // a whole data line: rows run together
     };
     for (const auto& c : cases) {
-        const auto indexed = TLineIndex(c.line).Find(c.key);
         const auto scanned = FindValue(c.line, c.key);
-        ASSERT_EQ(indexed.has_value(), c.value.has_value()) << c.key << " in " << c.line;
         ASSERT_EQ(scanned.has_value(), c.value.has_value()) << c.key << " in " << c.line;
-        if (!c.value) continue;
-        EXPECT_EQ(indexed->text, *c.value) << c.key << " in " << c.line;
-        EXPECT_EQ(indexed->endsLine, c.endsLine) << c.key << " in " << c.line;
-        EXPECT_EQ(scanned->text, indexed->text) << c.key << " in " << c.line;
-        EXPECT_EQ(scanned->endsLine, indexed->endsLine) << c.key << " in " << c.line;
+        if (c.value) {
+            EXPECT_EQ(scanned->text, *c.value) << c.key << " in " << c.line;
+            EXPECT_EQ(scanned->endsLine, c.endsLine) << c.key << " in " << c.line;
+        }
+        for (const bool asRow : {false, true}) {
+            const auto found = ScannedAlone(c.line, c.key, asRow);
+            ASSERT_EQ(found.has_value(), c.value.has_value()) << c.key << " in " << c.line << " as row " << asRow;
+            if (!c.value) continue;
+            EXPECT_EQ(found->text, *c.value) << c.key << " in " << c.line << " as row " << asRow;
+            EXPECT_EQ(found->endsLine, c.endsLine) << c.key << " in " << c.line << " as row " << asRow;
+        }
     }
 }
 
 // Enough pairs to grow the table, every key twice, and then a line that lacks most of them: each
 // key gives its first value, and nothing of the earlier line is left.
-TEST(LineIndex, ManyRepeatedKeysAndAFreshLine) {
+TEST(KeyScanner, ManyRepeatedKeysAndAFreshLine) {
     std::string line;
     for (int round = 0; round < 2; ++round)
         for (int k = 0; k < 100; ++k) line += "key_" + std::to_string(k) + "=" + std::to_string(round * 1000 + k) + " ";
     line += "last=end";
-    TLineIndex index(line);
-    for (int k = 0; k < 100; ++k) {
-        const auto value = index.Find("key_" + std::to_string(k));
+    std::vector<std::string> keys;
+    for (int k = 0; k < 100; ++k) keys.push_back("key_" + std::to_string(k));
+    keys.push_back("last");
+    TKeyScanner scanner;
+    for (const std::string& key : keys) scanner.Add(key);
+    scanner.Scan(line);
+    for (std::size_t k = 0; k < 100; ++k) {
+        const auto value = scanner.Value(k);
         ASSERT_TRUE(value) << k;
         EXPECT_EQ(value->text, std::to_string(k));
         EXPECT_FALSE(value->endsLine);
     }
-    ASSERT_TRUE(index.Find("last"));
-    EXPECT_TRUE(index.Find("last")->endsLine);
+    ASSERT_TRUE(scanner.Value(100));
+    EXPECT_TRUE(scanner.Value(100)->endsLine);
 
-    index.Reset("key_7=x");
-    EXPECT_EQ(index.Find("key_7")->text, "x");
-    EXPECT_FALSE(index.Find("key_8"));
-    EXPECT_FALSE(index.Find("last"));
-    EXPECT_EQ(index.Line(), "key_7=x");
+    scanner.Scan("key_7=x");
+    EXPECT_EQ(scanner.Value(7)->text, "x");
+    EXPECT_FALSE(scanner.Value(8));
+    EXPECT_FALSE(scanner.Value(100));
 }
 
 struct TRows {
@@ -80,7 +97,7 @@ struct TRows {
 
 // The rows of a list are read through one index per row: a repeated key in a row gives its first
 // value, and an unusable number is 0 when a blank follows it and -3 when it ends the row.
-TEST(LineIndex, ListRowsReadAsTheGettersReadThem) {
+TEST(KeyScanner, ListRowsReadAsTheGettersReadThem) {
     const TArrayTable<TRows> table = {
         ArrayField("clid", &TRows::clid),
         ArrayField("client_nickname", &TRows::client_nickname),
@@ -98,7 +115,7 @@ TEST(LineIndex, ListRowsReadAsTheGettersReadThem) {
 // keep, change, lengthen, shorten or break that order, keys that begin like the expected one,
 // tokens without "=" and keys long enough to span many bytes are all read as the getters read
 // them.
-TEST(LineIndex, RowsReadAsTheGettersReadThemWhateverOrderTheirKeysTake) {
+TEST(KeyScanner, RowsReadAsTheGettersReadThemWhateverOrderTheirKeysTake) {
     const std::string longKey = "client_channel_group_inherited_channel_id";
     const std::string line =
         "clid=1 client_nickname=a " + longKey + "=7 cid=2|clid=3 client_nickname=b " + longKey +
