@@ -5,12 +5,13 @@
 #include <map>
 #include <string>
 
+#include "BenchServers.h"
 #include "PeakMemory.h"
 
 // Runs the benchmarks and prints, after the usual table, each figure as a ratio to its baseline:
 // a benchmark named "<group>/<variant>" is compared with "<group>/raw" (the raw socket client)
 // or "<group>/copy" (a plain copy of the same bytes) of the same group. Peak memory figures are
-// printed as multiples of the reply's size.
+// printed as multiples of the reply's size, rates of items (notification rows) per second as such.
 namespace {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -36,10 +37,13 @@ public:
                 (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) * TimeUnitSeconds(run.time_unit);
             if (const auto rate = run.counters.find("bytes_per_second"); rate != run.counters.end())
                 figure.megabytesPerSecond = rate->second / 1e6;
+            if (const auto rate = run.counters.find("items_per_second"); rate != run.counters.end())
+                figure.itemsPerSecond = rate->second;
         }
     }
 
     void PrintRatios() const {
+        std::printf("\nPlacement: %s\n", quorin::bench::Placement().c_str());
         std::printf(
             "\nRatios (baseline time / variant time; 1.0 = as fast as the raw socket client or a plain copy):\n");
         for (const auto& [name, figure] : figures_) {
@@ -57,6 +61,8 @@ public:
                         baseline->first.substr(slash + 1).c_str());
             if (figure.megabytesPerSecond > 0)
                 std::printf("  %.0f MB/s vs %.0f MB/s", figure.megabytesPerSecond, baseline->second.megabytesPerSecond);
+            if (figure.itemsPerSecond > 0)
+                std::printf("  %.3g/s vs %.3g/s", figure.itemsPerSecond, baseline->second.itemsPerSecond);
             std::printf("\n");
         }
         if (memory_.empty()) return;
@@ -71,6 +77,7 @@ private:
     struct TFigure {
         double seconds = 0;
         double megabytesPerSecond = 0;
+        double itemsPerSecond = 0;
     };
     struct TMemory {
         double firstMB, repeatedMB, firstTimes, repeatedTimes, replyMB;
@@ -97,6 +104,8 @@ private:
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--memory-probe")
         return quorin::bench::RunMemoryProbe(argv[2], static_cast<std::uint16_t>(std::atoi(argv[3])));
+    if (argc == 2 && std::string(argv[1]) == "--serve") return quorin::bench::ServePrepared();
+    quorin::bench::TakeServerArguments(argc, argv);
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,18 +1,20 @@
 #include <benchmark/benchmark.h>
 
-#include "CrowdedServer.h"
+#include "BenchServers.h"
+#include "ListFetch.h"
 #include "RawClient.h"
 #include "threaded/QuorinTS3P.h"
 
-// The full client list of 10,000 clients (about 7.8 MB): the raw client only fetches the bytes,
-// the library clients fetch them and fill a fresh TClientListResponse each time.
+// The full client list of 10,000 clients (about 7.7 MB) from the prepared server: the raw client
+// only reads the bytes, the library clients read them and fill a fresh TClientListResponse each
+// time.
 namespace quorin::bench {
 namespace {
 
 void ClientList_raw(benchmark::State& state) {
-    TRawClient client(CrowdedServer().Port());
-    client.RoundTrip("login serveradmin " + std::string(sim::kDefaultPassword));
-    client.RoundTrip("use sid=1");
+    TRawClient client(ListServerPort());
+    client.RoundTrip(LoginLine);
+    client.RoundTrip(UseLine);
     std::size_t bytes = 0;
     for (auto _ : state) benchmark::DoNotOptimize(bytes = client.RoundTrip(FullClientList));
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
@@ -20,7 +22,7 @@ void ClientList_raw(benchmark::State& state) {
 
 template <class Client>
 void RunClientList(benchmark::State& state) {
-    Client client("127.0.0.1", CrowdedServer().Port(), false);
+    Client client("127.0.0.1", ListServerPort(), false);
     LogInAndUse(client);
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -29,7 +31,7 @@ void RunClientList(benchmark::State& state) {
         rows = response.clid.size();
         benchmark::DoNotOptimize(response.client_nickname.data());
     }
-    if (rows != 10001) state.SkipWithError("the client list did not hold every client");
+    if (rows != ListedClients) state.SkipWithError("the client list did not hold every client");
 }
 
 void ClientList_base(benchmark::State& state) { RunClientList<TQuorinTS3>(state); }

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "CrowdedServer.h"
+#include "BenchServers.h"
+#include "ListFetch.h"
 #include "PeakMemory.h"
 #include "RawClient.h"
 
@@ -10,16 +11,16 @@ namespace quorin::bench {
 namespace {
 
 std::size_t ReplyBytes() {
-    TRawClient client(CrowdedServer().Port());
-    client.RoundTrip("login serveradmin " + std::string(sim::kDefaultPassword));
-    client.RoundTrip("use sid=1");
+    TRawClient client(ListServerPort());
+    client.RoundTrip(LoginLine);
+    client.RoundTrip(UseLine);
     return client.RoundTrip(FullClientList);
 }
 
 void ClientListMemory(benchmark::State& state, const char* variant) {
     const double reply = static_cast<double>(ReplyBytes());
     TPeakMemory peak;
-    for (auto _ : state) peak = MeasurePeakInChild(variant, CrowdedServer().Port());
+    for (auto _ : state) peak = MeasurePeakInChild(variant, ListServerPort());
     state.counters["reply_MB"] = reply / 1e6;
     state.counters["first_MB"] = static_cast<double>(peak.firstFetch) / 1e6;
     state.counters["repeated_MB"] = static_cast<double>(peak.repeatedFetch) / 1e6;

@@ -1,6 +1,5 @@
 #include "PeakMemory.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,24 +7,27 @@
 #include <memory>
 #include <stdexcept>
 
-#include "CrowdedServer.h"
+#include "ListFetch.h"
 #include "threaded/QuorinTS3P.h"
 
 namespace quorin::bench {
 namespace {
 
-std::size_t ResidentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+// The resident set now, and its high-water mark since the last ResetPeak, from /proc/self/status.
+std::size_t StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1)) * 1024;  // in kB
+    throw std::runtime_error("no " + field + " in /proc/self/status");
 }
 
-std::size_t MaxResidentBytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // Linux reports KiB
-}
+std::size_t ResidentBytes() { return StatusBytes("VmRSS"); }
+std::size_t PeakResidentBytes() { return StatusBytes("VmHWM"); }
+
+// Sets the high-water mark back to the resident set now (Linux 4.0 on); where that is refused the
+// mark keeps earlier peaks, which can only overstate the figures.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 std::string ExecutablePath() {
     char path[4096];
@@ -48,17 +50,20 @@ int RunMemoryProbe(const std::string& variant, std::uint16_t port) {
         client = std::make_unique<TQuorinTS3>("127.0.0.1", port, false);
     }
     LogInAndUse(*client);
+    ResetPeak();
     const std::size_t baseline = ResidentBytes();
     const auto fetch = [&] {
         TClientListResponse response;
         FetchFullClientList(*client, response);
-        if (response.clid.size() != 10001) throw std::runtime_error("the client list did not hold every client");
+        if (response.clid.size() != ListedClients)
+            throw std::runtime_error("the client list did not hold every client");
     };
     fetch();
-    const std::size_t first = MaxResidentBytes() - baseline;
+    const std::size_t first = PeakResidentBytes() - baseline;
+    ResetPeak();
     fetch();
     fetch();
-    const std::size_t repeated = MaxResidentBytes() - baseline;
+    const std::size_t repeated = PeakResidentBytes() - baseline;
     std::printf("%zu %zu\n", first, repeated);
     return 0;
 }

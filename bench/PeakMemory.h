@@ -10,8 +10,9 @@
 // a reply as large as the one measured, and the process's high-water mark keeps whatever the
 // earlier benchmarks reached. A freshly executed copy of this program that only connects and
 // fetches has neither. It reads the operating system's own figures: the resident set just
-// before the first fetch is the baseline, and the high-water mark of the resident set
-// (getrusage ru_maxrss) after the fetches gives the peak. Everything the fetch touches counts:
+// before the first fetch is the baseline, and the high-water mark of the resident set (VmHWM,
+// set back to the resident set before the first fetch and again before the repeated ones) gives
+// the peak. Everything the fetch touches counts:
 // the library's buffers, the reply lines, the filled record, allocator slack and, for the
 // threaded client, the reader thread's heap; freed memory counts while it was resident.
 namespace quorin::bench {

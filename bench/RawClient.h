@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace quorin::bench {
 
 // The physical limit: a blocking socket that sends a line and reads to the end of the reply,
-// without any parsing beyond finding the error line.
+// without any parsing beyond finding the error line (the bytes between line ends are skipped
+// with memchr, so that reading costs little more than the receiving).
 class TRawClient {
 public:
     explicit TRawClient(std::uint16_t port) {
@@ -51,8 +53,17 @@ private:
             const ssize_t got = recv(fd_, buffer, sizeof(buffer), 0);
             if (got <= 0) throw std::runtime_error("raw client lost the connection");
             total += static_cast<std::size_t>(got);
-            for (ssize_t i = 0; i < got; ++i) {
-                const char c = buffer[i];
+            for (ssize_t i = 0; i < got;) {
+                if (head.size() >= marker.size() && previous != '\n') {
+                    // Nothing to look at before the next LF.
+                    const void* lf = std::memchr(buffer + i, '\n', static_cast<std::size_t>(got - i));
+                    if (lf == nullptr) {
+                        previous = buffer[got - 1];
+                        break;
+                    }
+                    i = static_cast<const char*>(lf) - buffer;
+                }
+                const char c = buffer[i++];
                 if (c == '\r' && previous == '\n') {
                     if (head.compare(0, marker.size(), marker) == 0) return total;
                     head.clear();

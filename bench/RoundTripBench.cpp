@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchServers.h"
+#include "PreparedReplies.h"
 #include "RawClient.h"
-#include "VirtualServer.h"
 #include "threaded/QuorinTS3P.h"
 #ifdef QUORIN_WITH_SSH
 #include <memory>
@@ -10,24 +11,19 @@
 #include "query/transport/SshStream.h"
 #endif
 
-// Sequential round trips of a short command ("version") against the simulator on loopback.
+// Sequential round trips of a short command ("version") against the prepared server on loopback.
 namespace quorin::bench {
 namespace {
 
-sim::VirtualServer& Server() {
-    static sim::VirtualServer server;
-    return server;
-}
-
 void RoundTrip_raw(benchmark::State& state) {
-    TRawClient client(Server().Port());
-    for (auto _ : state) benchmark::DoNotOptimize(client.RoundTrip("version"));
+    TRawClient client(RoundTripServerPort());
+    for (auto _ : state) benchmark::DoNotOptimize(client.RoundTrip(VersionLine));
     state.SetItemsProcessed(state.iterations());
 }
 
 template <class Client>
 void RunVersion(benchmark::State& state) {
-    Client client("127.0.0.1", Server().Port(), false);
+    Client client("127.0.0.1", RoundTripServerPort(), false);
     TVersionResponse version;
     for (auto _ : state) {
         client.Version(version);
@@ -44,18 +40,18 @@ BENCHMARK(RoundTrip_base)->Name("version/base")->UseRealTime();
 BENCHMARK(RoundTrip_threaded)->Name("version/threaded")->UseRealTime();
 
 #ifdef QUORIN_WITH_SSH
-// The same over SSH: the simulator's SSH endpoint in front of the same server, as ratios to the
-// raw TCP client above.
+// The same over SSH: the simulator's SSH endpoint in front of the same server (its hidden login is
+// one of the prepared lines), as ratios to the raw TCP client above.
 sim::SshFront& Front() {
     static sim::SshFront front(
         [] {
             sim::SshFrontOptions options;
             options.authenticate = [](const std::string& user, const std::string& password) {
-                return user == "serveradmin" && password == sim::kDefaultPassword;
+                return user == "serveradmin" && password == "demo-pass";
             };
             return options;
         }(),
-        Server().Port(), true);
+        RoundTripServerPort(), true);
     return front;
 }
 
@@ -63,9 +59,7 @@ template <class Client>
 void RunVersionOverSsh(benchmark::State& state) {
     TSshHostKeyCheck check;
     check.fingerprint = Front().Fingerprint();
-    Client client(std::make_unique<TSshStream>("127.0.0.1", Front().Port(), "serveradmin",
-                                               std::string(sim::kDefaultPassword), check),
-                  false);
+    Client client(std::make_unique<TSshStream>("127.0.0.1", Front().Port(), "serveradmin", "demo-pass", check), false);
     TVersionResponse version;
     for (auto _ : state) {
         client.Version(version);

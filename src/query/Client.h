@@ -505,8 +505,12 @@ protected:
     // The command's bytes as they go on the wire; sets LastCommand. Raises TArgumentError for a
     // raw CR or LF in the command.
     std::string EncodeCommand(const std::string& command, bool appendLineEnd);
-    // Turns a complete reply's bytes into ReplyLines.
+    // Turns a complete reply's bytes into ReplyLines, through DecodeUTF8.
     void PublishReply(std::string bytes);
+    // Whether DecodeUTF8 is known to be the library's own, which lets a reply be decoded in place
+    // instead of through a copy: true for the library's own classes, false for a subclass, which
+    // may replace DecodeUTF8 (and may override this to say it does not).
+    virtual bool DecodeUTF8IsOwn() const;
     void LogTraffic(std::string_view bytes);
     // Every complete received line passes here once, in order: logged, and the greeting's lines
     // read for the dialect. Called by one thread at a time.

@@ -1,3 +1,5 @@
+#include <typeinfo>
+
 #include "Client.h"
 #include "WaitCursor.h"
 #include "protocol/Escaping.h"
@@ -114,14 +116,23 @@ std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLin
 }
 
 void TQuorinTS3::PublishReply(std::string bytes) {
-    // A reply can be megabytes: the previous one goes before the new one is decoded, the
-    // received bytes go once decoded, and the data line keeps the decoded text's buffer.
+    // A reply can be megabytes: the previous one goes before the new one is read, and the
+    // longest line (a list's data line) keeps the received bytes' buffer.
     ReplyLines.clear();
-    std::string text = DecodeUTF8(bytes);
-    std::string().swap(bytes);
-    if (text.size() >= LineEnd.size()) text.resize(text.size() - LineEnd.size());
-    ReplyLines = SplitReplyLinesInPlace(std::move(text));
+    if (!DecodeUTF8IsOwn()) {
+        std::string text = DecodeUTF8(bytes);
+        std::string().swap(bytes);
+        if (text.size() >= LineEnd.size()) text.resize(text.size() - LineEnd.size());
+        ReplyLines = SplitReplyLinesInPlace(std::move(text));
+        return;
+    }
+    // The own decoder never takes a line end into a broken sequence, so the line end can go
+    // first, and well-formed text (the usual case) is only checked, in the pass that finds the lines.
+    if (bytes.size() >= LineEnd.size()) bytes.resize(bytes.size() - LineEnd.size());
+    ReplyLines = DecodeReplyLines(std::move(bytes));
 }
+
+bool TQuorinTS3::DecodeUTF8IsOwn() const { return typeid(*this) == typeid(TQuorinTS3); }
 
 void TQuorinTS3::RequireUsable(const std::string& command) const {
     const std::string word = command.substr(0, command.find(' '));

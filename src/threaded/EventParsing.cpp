@@ -17,13 +17,16 @@ namespace {
 // stop the reader. Its text stays in properties.
 template <class R>
 TField<R> IdListField(std::string key, std::vector<std::int64_t> R::*member) {
-    return {[key = std::move(key), member](R& record, const TLineIndex& line) {
+    TField<R> field = Field(std::move(key), member);
+    field.read = [](R& record, const TField<R>& f, const std::optional<TRawValue>& value, std::string_view) {
+        auto& ids = record.*TypedMember<R, std::vector<std::int64_t>>(f.member);
         try {
-            record.*member = ServerGroupsOf(TextValue(line.Find(key)));
+            ids = WithText(value, [](std::string_view text) { return ServerGroupsOf(text); });
         } catch (const TConvertError&) {
-            (record.*member).clear();
+            ids.clear();
         }
-    }};
+    };
+    return field;
 }
 
 using CE = TClientEnterViewEvent;
@@ -174,6 +177,7 @@ struct TPair {
     std::string_view key;
     std::string_view value;  // escaped
     std::string_view token;  // the whole "key=value" or bare "key"
+    bool Bare() const { return token.size() == key.size(); }
 };
 
 // The pairs of a row in wire order; a token without "=" is a key with an empty value.
@@ -194,6 +198,20 @@ void ReadPairs(std::string_view row, std::vector<TPair>& pairs) {
     }
 }
 
+// What FindValue finds for the key in the line that the pairs make up (the row's own pairs,
+// then those carried forward): the first pair with the key and a value ("=").
+std::optional<TRawValue> ValueAmong(const std::vector<TPair>& pairs, std::size_t own, std::string_view row,
+                                    std::string_view key) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const TPair& pair = pairs[i];
+        if (pair.key != key || pair.Bare()) continue;
+        const bool last = i + 1 == pairs.size();
+        return TRawValue{pair.value,
+                         last && (i >= own || pair.value.data() + pair.value.size() == row.data() + row.size())};
+    }
+    return std::nullopt;
+}
+
 template <class E>
 void ReadRecords(std::string_view text, std::vector<E>& records) {
     const TFieldTable<E>& table = std::get<const TFieldTable<E>&>(EventTables);
@@ -203,7 +221,6 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
     // Kept from line to line, so that a storm of notifications costs no allocations for them.
     thread_local std::vector<TPair> pairs, previous;
     thread_local std::string carried;  // a row with keys carried forward, as one line
-    thread_local TLineIndex index;
     previous.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ReadPairs(rows[i], pairs);
@@ -220,8 +237,8 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
             line = carried;
         }
         E& record = records[i];
-        index.Reset(line);
-        for (const auto& field : table) field.fill(record, index);
+        // The pairs are the line's tokens: each field's value is found among them.
+        for (const auto& field : table) field.read(record, field, ValueAmong(pairs, own, rows[i], field.key), line);
         record.properties.reserve(pairs.size());
         for (const TPair& pair : pairs) record.properties.emplace_back(pair.key, UnescapeValue(pair.value));
         std::swap(previous, pairs);

@@ -50,6 +50,7 @@ void QueueToMainThread(std::function<void()> call) { QueueToMainThread(std::move
 
 void QueueToMainThread(std::function<void()> call, const std::shared_ptr<TQueueLane>& lane, std::size_t bound) {
     TQueue& queue = Queue();
+    bool first;  // a waiter waits for the queue to hold a call: only the first call can wake one
     {
         const std::lock_guard lock(queue.mutex);
         if (lane && bound > 0) {
@@ -59,6 +60,7 @@ void QueueToMainThread(std::function<void()> call, const std::shared_ptr<TQueueL
                 ++lane->dropped;
             }
         }
+        first = queue.calls.empty();
         queue.calls.push_back({std::move(call), queue.nextNumber++, lane});
         if (lane) {
             try {
@@ -69,7 +71,7 @@ void QueueToMainThread(std::function<void()> call, const std::shared_ptr<TQueueL
             }
         }
     }
-    queue.queued.notify_one();
+    if (first) queue.queued.notify_one();
 }
 
 bool CheckSynchronize(int timeoutMs) {

@@ -2,11 +2,13 @@
 
 #include <random>
 #include <tuple>
+#include <typeinfo>
 #include <variant>
 
 #include "../query/WaitCursor.h"
 #include "../query/protocol/Messages.h"
 #include "../query/protocol/ServerHints.h"
+#include "../query/protocol/Utf8.h"
 #include "../query/transport/TcpStream.h"
 #include "EventParsing.h"
 
@@ -401,10 +403,13 @@ void TThreadedQuorinTS3::Deliver(const std::string& notification) {
     const bool typed = std::visit([this](const auto& records) { return HasHandlerFor(*this, records); }, rows);
     const bool notify = static_cast<bool>(OnNotify);
     if (!notify && !typed) return;
-    const std::string text = DecodeUTF8(notification);
+    // The own decoder keeps well-formed text (the usual case) as it is: it needs no copy.
+    std::string decoded;
+    std::string_view text = notification;
+    if (!DecodeUTF8IsOwn() || WellFormedUTF8Prefix(notification) != notification.size())
+        text = decoded = DecodeUTF8(notification);
     const std::size_t blank = text.find(' ');
-    const std::string_view body =
-        blank == std::string::npos ? std::string_view() : std::string_view(text).substr(blank + 1);
+    const std::string_view body = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
     if (typed) {
         ReadEventRows(body, rows);
     } else {
@@ -587,5 +592,7 @@ void TThreadedQuorinTS3::Supervise() {
         }
     }
 }
+
+bool TThreadedQuorinTS3::DecodeUTF8IsOwn() const { return typeid(*this) == typeid(TThreadedQuorinTS3); }
 
 }  // namespace quorin

@@ -123,6 +123,7 @@ protected:
     void SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) override;
     TError ReplayLine(const std::string& line) override;
     void FinishReply() override { ReleaseResponseLock(); }
+    bool DecodeUTF8IsOwn() const override;
     // Called by the sender once the command counts as sent and before its bytes go out: from
     // here on the reader may answer it. Lets tests put the reader's work exactly there.
     virtual void CommandCounted() {}

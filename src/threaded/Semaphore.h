@@ -1,53 +1,85 @@
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <thread>
 
 namespace quorin {
 
 // A semaphore whose count is 0 or 1. Giving it back at count 1 fails and says so instead of
 // raising the count. Waiters can be cancelled so that no wait outlives its owner.
+//
+// A take that finds the count at 0 first spins for a moment, since the give-back usually comes
+// within microseconds (a reply on loopback), and only then sleeps: a sleep and its wake-up cost
+// the waiter and the giver a system call each. The spin lets other threads run (on one CPU the
+// giver may need it), and it is bounded in rounds.
 class TBinarySemaphore {
 public:
     // Takes the semaphore; false when cancelled.
     bool Acquire() {
-        std::unique_lock lock(mutex_);
-        available_.wait(lock, [&] { return count_ == 1 || cancelled_; });
-        if (cancelled_) return false;
-        count_ = 0;
-        return true;
+        for (int round = 0; round < SpinRounds; ++round) {
+            if (const int taken = TryTake(); taken != Busy) return taken == Taken;
+            if (round < PauseRounds) {
+                Pause();
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        for (;;) {
+            const int state = state_.load(std::memory_order_acquire);
+            if (state & Cancelled) return false;
+            if (state & Available) {
+                if (TryTake() == Taken) return true;
+                continue;
+            }
+            state_.wait(state, std::memory_order_acquire);
+        }
     }
     // Takes the semaphore only when it is free now.
-    bool TryAcquire() {
-        const std::lock_guard lock(mutex_);
-        if (count_ == 0 || cancelled_) return false;
-        count_ = 0;
-        return true;
-    }
+    bool TryAcquire() { return TryTake() == Taken; }
     // Gives the semaphore back; false (and no change) when its count is already 1.
     bool Release() {
-        {
-            const std::lock_guard lock(mutex_);
-            if (count_ == 1) return false;
-            count_ = 1;
-        }
-        available_.notify_one();
+        int state = state_.load(std::memory_order_relaxed);
+        do {
+            if (state & Available) return false;
+        } while (!state_.compare_exchange_weak(state, state | Available, std::memory_order_release,
+                                               std::memory_order_relaxed));
+        state_.notify_one();
         return true;
     }
     // Wakes every waiter for good; later takes fail at once.
     void Cancel() {
-        {
-            const std::lock_guard lock(mutex_);
-            cancelled_ = true;
-        }
-        available_.notify_all();
+        state_.fetch_or(Cancelled, std::memory_order_acq_rel);
+        state_.notify_all();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable available_;
-    int count_ = 1;
-    bool cancelled_ = false;
+    static constexpr int Available = 1;  // the count
+    static constexpr int Cancelled = 2;
+    static constexpr int Taken = 0, Busy = 1, Refused = 2;
+    static constexpr int PauseRounds = 64;
+    static constexpr int SpinRounds = PauseRounds + 16;
+
+    // Taken, Busy (count 0) or Refused (cancelled).
+    int TryTake() {
+        int state = state_.load(std::memory_order_acquire);
+        while (!(state & Cancelled)) {
+            if (!(state & Available)) return Busy;
+            if (state_.compare_exchange_weak(state, state & ~Available, std::memory_order_acquire,
+                                             std::memory_order_acquire))
+                return Taken;
+        }
+        return Refused;
+    }
+
+    static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
+    std::atomic<int> state_{Available};
 };
 
 }  // namespace quorin

@@ -2,7 +2,9 @@
 //  - the result is valid UTF-8, and valid input comes out unchanged;
 //  - every byte below 0x80 is kept, in order (line ends and keys survive any garbage);
 //  - each malformed sequence becomes one U+FFFD: the result matches a table-driven reference that
-//    replaces each maximal subpart of an ill-formed sequence.
+//    replaces each maximal subpart of an ill-formed sequence;
+//  - decoding in place, and decoding fused with the split into reply lines, give the same text and
+//    lines as decoding first and splitting after.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 #include "FuzzCheck.h"
 #include "query/protocol/Escaping.h"
 #include "query/protocol/Numbers.h"
+#include "query/protocol/ReplyLines.h"
 #include "query/protocol/Utf8.h"
 
 namespace {
@@ -67,5 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(fuzzref::AsciiOnly(decoded) == fuzzref::AsciiOnly(input));
     FUZZ_REQUIRE(decoded.size() <= 3 * input.size());
     FUZZ_REQUIRE(decoded == ReferenceDecode(input));
+    std::string inPlace(input);
+    quorin::DecodeUTF8InPlace(inPlace);
+    FUZZ_REQUIRE(inPlace == decoded);
+    FUZZ_REQUIRE(quorin::WellFormedUTF8Prefix(input) == input.size() || decoded != input);
+    FUZZ_REQUIRE(quorin::DecodeReplyLines(std::string(input)) == quorin::SplitReplyLines(decoded));
     return 0;
 }

@@ -2,13 +2,15 @@
 // The input is "<key>\n<line>"; without "\n" the whole input is the line. The key and the keys of
 // the line's own pairs (up to eight) are looked up in the whole line and in each of its rows.
 //  - FindValue finds the first blank-separated token "<key>=...", as a view into the line, and
-//    TLineIndex::Find answers the same, also when one index is reset from row to row;
+//    TKeyScanner answers the same for all the keys at once, in the line and row after row;
 //  - ReadText, ReadNumber, ReadUnsigned, ReadReal, ReadServerGroups and ReadOverwolf match plain
 //    references, including their documented results for absent and unusable values; ReadReal and
 //    ReadServerGroups raise nothing but TConvertError;
 //  - CutToCharacters keeps a prefix of at most n characters and never cuts inside a character;
 //  - ReadFields and ReadRows fill every field type as the getters read it (a flag is the number 1,
 //    narrow fields keep the number's low bits), and leave alone the arrays the options do not fill;
+//    a table of all the keys at once reads each row as the getters read it, whatever order the
+//    keys take from row to row;
 //  - SplitRowViews and SplitReplyLines split as the references do; rows are views into the line;
 //    SplitReplyLinesInPlace gives the same lines as SplitReplyLines.
 #include <algorithm>
@@ -22,7 +24,7 @@
 #include "query/protocol/Errors.h"
 #include "query/protocol/Escaping.h"
 #include "query/protocol/FieldTable.h"
-#include "query/protocol/LineIndex.h"
+#include "query/protocol/KeyScanner.h"
 #include "query/protocol/Numbers.h"
 #include "query/protocol/ReplyLines.h"
 #include "query/protocol/Utf8.h"
@@ -226,11 +228,10 @@ void CheckFound(const std::optional<quorin::TRawValue>& found, const std::option
     }
 }
 
-void CheckGetters(std::string_view line, const std::string& key, const quorin::TLineIndex& index) {
+void CheckGetters(std::string_view line, const std::string& key, const std::optional<quorin::TRawValue>& scanned) {
     const auto expected = RefFind(line, key);
     CheckFound(quorin::FindValue(line, key), expected);
-    FUZZ_REQUIRE(index.Line().data() == line.data() && index.Line().size() == line.size());
-    CheckFound(index.Find(key), expected);
+    CheckFound(scanned, expected);
     const std::string text = quorin::ReadText(line, key);
     FUZZ_REQUIRE(text == RefText(line, key));
     const std::int64_t number = quorin::ReadNumber(line, key);
@@ -245,6 +246,39 @@ void CheckGetters(std::string_view line, const std::string& key, const quorin::T
     FUZZ_REQUIRE(Converted([&] { return quorin::ReadServerGroups(line, key); }) == RefServerGroups(line, key));
     FUZZ_REQUIRE(quorin::ReadOverwolf(line, key) == RefOverwolf(line, key));
     for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{2}, ShortChars, text.size()}) CheckCut(text, n);
+}
+
+// A text and a number array for each of up to nine keys, filled from the rows in one go.
+struct TManyColumns {
+    std::vector<std::string> t0, t1, t2, t3, t4, t5, t6, t7, t8;
+    std::vector<std::int64_t> n0, n1, n2, n3, n4, n5, n6, n7, n8;
+};
+constexpr std::vector<std::string> TManyColumns::*ManyTexts[] = {
+    &TManyColumns::t0, &TManyColumns::t1, &TManyColumns::t2, &TManyColumns::t3, &TManyColumns::t4,
+    &TManyColumns::t5, &TManyColumns::t6, &TManyColumns::t7, &TManyColumns::t8};
+constexpr std::vector<std::int64_t> TManyColumns::*ManyNumbers[] = {
+    &TManyColumns::n0, &TManyColumns::n1, &TManyColumns::n2, &TManyColumns::n3, &TManyColumns::n4,
+    &TManyColumns::n5, &TManyColumns::n6, &TManyColumns::n7, &TManyColumns::n8};
+
+void CheckManyKeys(const std::vector<std::string>& keys, std::string_view line,
+                   const std::vector<std::string_view>& rows) {
+    using namespace quorin;
+    TArrayTable<TManyColumns> table;
+    for (std::size_t k = 0; k < keys.size() && k < 9; ++k) {
+        table.push_back(ArrayField(keys[k], ManyTexts[k]));
+        table.push_back(ArrayField(keys[k], ManyNumbers[k]));
+    }
+    TManyColumns columns;
+    ReadRows(line, columns, table);
+    for (std::size_t k = 0; k < keys.size() && k < 9; ++k) {
+        const auto& texts = columns.*ManyTexts[k];
+        const auto& numbers = columns.*ManyNumbers[k];
+        FUZZ_REQUIRE(texts.size() == rows.size() && numbers.size() == rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            FUZZ_REQUIRE(texts[i] == ReadText(rows[i], keys[k]));
+            FUZZ_REQUIRE(numbers[i] == ReadNumber(rows[i], keys[k]));
+        }
+    }
 }
 
 std::vector<std::string> SplitLinesReference(std::string_view text) {
@@ -291,15 +325,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const unsigned options = size & 1;
-    const quorin::TLineIndex lineIndex(line);
-    quorin::TLineIndex rowIndex;
+    quorin::TKeyScanner lineScanner, rowScanner;
     for (const std::string& key : keys) {
-        CheckGetters(line, key, lineIndex);
-        for (const std::string_view row : rows) {
-            rowIndex.Reset(row);
-            CheckGetters(row, key, rowIndex);
-        }
-        CheckTables(line, key, rows, options);
+        lineScanner.Add(key);
+        rowScanner.Add(key);
     }
+    lineScanner.Scan(line);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        CheckGetters(line, keys[k], lineScanner.Value(k));
+        CheckTables(line, keys[k], rows, options);
+    }
+    for (const std::string_view row : rows) {
+        rowScanner.ScanRow(row);
+        for (std::size_t k = 0; k < keys.size(); ++k) CheckGetters(row, keys[k], rowScanner.Value(k));
+    }
+    CheckManyKeys(keys, line, rows);
     return 0;
 }

@@ -22,6 +22,27 @@ constexpr const char* OkLine = "error id=0 msg=ok";
 
 using sim::HasIpv6Loopback;
 
+// A client whose decoder reads each received byte as a Latin-1 character, as a subclass may
+// replace it for a server that sends Latin-1.
+template <class Client>
+class TLatin1Client : public Client {
+public:
+    using Client::Client;
+    std::string DecodeUTF8(const std::string& bytes) const override {
+        std::string text;
+        for (const char byte : bytes) {
+            const auto c = static_cast<unsigned char>(byte);
+            if (c < 0x80) {
+                text += byte;
+            } else {
+                text += static_cast<char>(0xC0 | (c >> 6));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return text;
+    }
+};
+
 // A client connected to a scripted server on loopback.
 template <class Client>
 class TClientFixture : public ::testing::Test {

@@ -81,6 +81,23 @@ TEST(ReplyFramer, FramesLargeRepliesOfChangingSizesWhole) {
     EXPECT_THROW(framer.Feed(reply(700'000, 'g')), TConnectionError);
 }
 
+// A buffer handed back for reuse (the data line of a reply that is over) takes over the reply in
+// progress, an unfinished line included; one smaller than the current buffer is not taken.
+TEST(ReplyFramer, RecycledBufferKeepsTheReplyInProgress) {
+    for (const std::size_t capacity : {std::size_t{16}, std::size_t{1'000'000}}) {
+        TReplyFramer framer(true);
+        framer.Feed("x=1\n\rnotifyclientmoved ctid=5\n\ry=");
+        std::string spare = "old data line";
+        spare.reserve(capacity);
+        framer.Recycle(std::move(spare));
+        framer.Feed("2\n\rerror id=0 msg=ok\n\r");
+        ASSERT_TRUE(framer.HasItem());
+        EXPECT_EQ(framer.TakeItem().bytes, "notifyclientmoved ctid=5") << capacity;
+        ASSERT_TRUE(framer.HasItem());
+        EXPECT_EQ(framer.TakeItem().bytes, "x=1\n\ry=2\n\rerror id=0 msg=ok\n\r") << capacity;
+    }
+}
+
 TEST(TrafficLog, MasksSecretValuesOnly) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"login client_login_name=serveradmin client_login_password=s3cr\\/t\n\r",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "query/protocol/ReplyLines.h"
+#include "query/protocol/Utf8.h"
 #include "query/protocol/ValueLookup.h"
 
 namespace quorin {
@@ -28,7 +29,26 @@ TEST(SplitReplyLinesInPlace, SplitsAsTheCopyingSplitWhereverTheLongestLineIs) {
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(SplitReplyLines(text), expected) << text;
         EXPECT_EQ(SplitReplyLinesInPlace(std::string(text)), expected) << text;
+        EXPECT_EQ(DecodeReplyLines(std::string(text)), expected) << text;
     }
+}
+
+// Decoding fused with the split: breaks on either side of multi-byte characters, in the long runs
+// of ASCII that are read many bytes at a time and in the short ones after them; malformed bytes
+// become U+FFFD as DecodeUTF8Bytes makes them, and a break right after a broken sequence is kept.
+TEST(DecodeReplyLines, DecodesAndSplitsAsDecodingThenSplitting) {
+    const std::string run(70, 'a');
+    const std::vector<std::string> cases = {
+        "Σοφία\n\rerror id=0 msg=ok",
+        "x=Σ\n\ry=Jürgen\rz",
+        run + "\n\r" + run + "Ж\n\r" + run + "\n" + run,
+        run + "é" + run + "\r\n" + std::string(15, 'b') + "😀\n\rerror",
+        "bad \xC3\n\rerror id=0",
+        run + "\xE2\x82\n\r" + run + "\xFF\xFE",
+        "\xF0\x9F\x98\n\r\xED\xA0\x80",
+    };
+    for (const std::string& bytes : cases)
+        EXPECT_EQ(DecodeReplyLines(std::string(bytes)), SplitReplyLines(DecodeUTF8Bytes(bytes))) << bytes;
 }
 
 }  // namespace

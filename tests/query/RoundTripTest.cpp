@@ -53,6 +53,8 @@ TEST_F(RoundTrip, RefusesACommandHoldingALineBreakWithoutSendingIt) {
 }
 
 TEST_F(RoundTrip, TimesOutWithTheFixedMessageAndKeepsEveryLaterReplyItsOwn) {
+    Sent([&] { client->SendCommand("first", true, true); }, ReplyLines({"earlier=1", OkLine}));
+    const Lines earlier = client->ReplyLines;
     client->SetReadTimeout(150);
     server.Expect(Script().Pause(400ms).Send(Line("late=1") + Line(OkLine)));
     try {
@@ -64,6 +66,7 @@ TEST_F(RoundTrip, TimesOutWithTheFixedMessageAndKeepsEveryLaterReplyItsOwn) {
                      "verloren, wurdest für Flooden gekickt oder der Server war zu langsam.\r\nTritt der Fehler beim "
                      "Einloggen auf, warte einige Minuten und erhöhe die „Befehle bis Flood“.");
     }
+    EXPECT_EQ(client->ReplyLines, earlier);  // a failed wait leaves the last complete reply
     client->SetReadTimeout(2000);
     Sent([&] { client->SendCommand("next", true, true); }, ReplyLines({"mine=1", OkLine}));
     EXPECT_EQ(client->LastDataLine(), "mine=1");
@@ -91,6 +94,13 @@ TEST_F(RoundTrip, ConnectionClosedMidReplyTimesOutThenRefusesCommands) {
     EXPECT_THROW(client->SendCommand("clientlist", true, true), TTimeoutError);
     EXPECT_THROW(client->SendCommand("whoami", true, true), TConnectionError);
     client->Quit();  // leaving a closed connection raises nothing
+}
+
+using SubclassDecoder = TClientFixture<TLatin1Client<TQuorinTS3>>;
+
+TEST_F(SubclassDecoder, DecodesEveryReply) {
+    Sent([&] { client->SendCommand("whoami", true, true); }, Reply(Line("client_nickname=J\xFCrgen") + Line(OkLine)));
+    EXPECT_EQ(client->ReplyLines, (Lines{"TS3", Greeting, "client_nickname=Jürgen", OkLine}));
 }
 
 TEST_F(RoundTrip, ReadsATenMegabyteReply) {

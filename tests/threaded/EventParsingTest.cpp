@@ -32,6 +32,17 @@ TEST(EventParsing, OddLinesReadWithoutRaising) {
          "notifychannelpasswordchanged  cid=4 x||",
          std::vector<TChannelPasswordChangedEvent>{{.cid = 4, .properties = P{{"cid", "4"}, {"x", ""}}},
                                                    {.cid = 4, .properties = P{{"cid", "4"}, {"x", ""}}}}},
+        {"a bare key holds no value: a later pair with the key counts", "notifychanneldeleted cid cid=7",
+         std::vector<TChannelDeletedEvent>{{.cid = 7, .properties = P{{"cid", ""}, {"cid", "7"}}}}},
+        // A number that does not read is 0 when a blank follows it and -3 when it ends the line,
+        // also when the line goes on with keys carried forward.
+        {"a number that does not read, before a blank, at the end, before carried keys",
+         "notifychanneldeleted cid=x |cid=y|invokerid=2|cid=z",
+         std::vector<TChannelDeletedEvent>{
+             {.cid = 0, .properties = P{{"cid", "x"}}},
+             {.cid = -3, .properties = P{{"cid", "y"}}},
+             {.cid = -3, .invokerid = 2, .properties = P{{"invokerid", "2"}, {"cid", "y"}}},
+             {.cid = 0, .invokerid = 2, .properties = P{{"cid", "z"}, {"invokerid", "2"}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

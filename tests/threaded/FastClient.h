@@ -16,6 +16,9 @@ public:
         : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), log, 20) {}
     using TThreadedQuorinTS3::Execute;
     using TThreadedQuorinTS3::HoldsReply;
+
+protected:
+    bool DecodeUTF8IsOwn() const override { return true; }  // the decoder is not replaced
 };
 
 }  // namespace quorin::testing

@@ -178,6 +178,15 @@ TEST_F(ThreadedClient, ErrorRepliesReleaseTheReplyAndTheNextCommandWorks) {
 }
 
 // A command method of a subclass that fails after its reply was published.
+TEST(ThreadedClientDecoder, ASubclassDecoderDecodesEveryReply) {
+    sim::ScriptedServer server;
+    TLatin1Client<TThreadedQuorinTS3> client("127.0.0.1", server.Port(), false);
+    server.Expect(Reply(Line("client_nickname=J\xFCrgen") + Line(OkLine)));
+    client.SendCommand("whoami", true, true);
+    EXPECT_EQ(client.LastDataLine(), "client_nickname=Jürgen");
+    client.ReleaseResponseLock();
+}
+
 class TFailingClient : public TFastClient {
 public:
     using TFastClient::TFastClient;

@@ -43,13 +43,9 @@ const TArrayTable<L> ChannelListFields = {
 // A text array read from `key`, or from `fallbackKey` in a row that lacks `key`.
 template <class R>
 TArrayField<R> ArrayFieldEither(std::string key, std::string fallbackKey, std::vector<std::string> R::*member) {
-    return {{},
-            [member](R& record, std::size_t count) { (record.*member).assign(count, std::string()); },
-            [key = std::move(key), fallbackKey = std::move(fallbackKey), member](R& record, std::size_t index,
-                                                                                 const TLineIndex& row) {
-                const auto value = row.Find(key);
-                (record.*member)[index] = TextValue(value ? value : row.Find(fallbackKey));
-            }};
+    TArrayField<R> field = ArrayField(std::move(key), member);
+    field.fallbackKey = std::move(fallbackKey);
+    return field;
 }
 
 using F = TChannelFindResponse;

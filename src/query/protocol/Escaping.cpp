@@ -72,24 +72,36 @@ std::string EscapeValue(std::string_view value) {
 }
 
 std::string UnescapeValue(std::string_view value) {
-    if (value.find('\\') == std::string_view::npos) return std::string(value);
-    // Unescaping only shortens: the output is written into a buffer of the input's size.
-    std::string out(value.size(), '\0');
+    std::string out;
+    AssignUnescaped(out, value);
+    return out;
+}
+
+void AssignUnescaped(std::string& out, std::string_view value) {
+    const char* read = value.data();
+    const char* const end = read + value.size();
+    // An empty view may hold no pointer at all, which memchr must not be given.
+    const char* backslash = value.empty() ? nullptr : static_cast<const char*>(std::memchr(read, '\\', value.size()));
+    if (backslash == nullptr) {
+        out.assign(value);
+        return;
+    }
+    // Unescaping only shortens: the output is written into a buffer of the input's size, the
+    // runs between backslashes copied whole.
+    out.resize(value.size());
     char* write = out.data();
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '\\' && i + 1 < value.size()) {
-            const char produced = UnescapedBytes[static_cast<unsigned char>(value[i + 1])];
-            if (produced) {
-                *write++ = produced;
-                ++i;
-                continue;
-            }
-        }
-        *write++ = c;
+    for (;;) {
+        const std::size_t run = static_cast<std::size_t>((backslash ? backslash : end) - read);
+        std::memcpy(write, read, run);
+        write += run;
+        read += run;
+        if (backslash == nullptr) break;
+        const char produced = read + 1 < end ? UnescapedBytes[static_cast<unsigned char>(read[1])] : 0;
+        *write++ = produced ? produced : '\\';
+        read += produced ? 2 : 1;
+        backslash = static_cast<const char*>(std::memchr(read, '\\', static_cast<std::size_t>(end - read)));
     }
     out.resize(static_cast<std::size_t>(write - out.data()));
-    return out;
 }
 
 }  // namespace quorin

@@ -23,6 +23,15 @@ void TReplyFramer::Feed(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t cr = bytes.find('\r');
         const std::size_t take = cr == std::string_view::npos ? bytes.size() : cr + 1;
+        // A whole notification line needs no copy into the reply in progress: it leaves it at once.
+        if (takeOutNotifications_ && lineStart_ == reply_.size() && cr != std::string_view::npos && cr >= 1 &&
+            bytes[cr - 1] == '\n' && StartsWith(bytes, "notify") && reply_.size() + take <= maxReplyBytes_) {
+            const std::string_view line = bytes.substr(0, take);
+            if (OnLine) OnLine(line);
+            items_.push_back({TKind::Notification, std::string(line.substr(0, line.size() - 2))});
+            bytes.remove_prefix(take);
+            continue;
+        }
         if (reply_.size() + take > maxReplyBytes_) {
             ClearPartial();
             throw TReplyTooLargeError(messages::Fill(messages::ReplyTooLarge, {std::to_string(maxReplyBytes_)}));
@@ -64,6 +73,12 @@ TReplyFramer::TItem TReplyFramer::TakeItem() {
     TItem item = std::move(items_.front());
     items_.pop_front();
     return item;
+}
+
+void TReplyFramer::Recycle(std::string buffer) {
+    if (buffer.capacity() <= reply_.capacity()) return;
+    buffer.assign(reply_);
+    reply_.swap(buffer);
 }
 
 void TReplyFramer::ClearPartial() {

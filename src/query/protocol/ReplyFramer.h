@@ -32,6 +32,11 @@ public:
     bool HasItem() const { return !items_.empty(); }
     TItem TakeItem();
 
+    // Offers a buffer that is no longer needed (the data line of a reply that is over) to receive
+    // the next replies into: one already in memory costs no fresh pages. Kept only when it is
+    // larger than the current one.
+    void Recycle(std::string buffer);
+
     // Drops the reply in progress (and any unfinished line).
     void ClearPartial();
     // Drops the reply in progress but keeps an unfinished line that begins like a notification:

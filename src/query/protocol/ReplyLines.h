@@ -16,5 +16,9 @@ std::vector<std::string> SplitReplyLines(std::string_view text);
 // The same, taking the text: its longest line (a list reply's data line) keeps the text's own
 // buffer instead of being copied.
 std::vector<std::string> SplitReplyLinesInPlace(std::string&& text);
+// Received bytes as reply lines: decoded as DecodeUTF8Bytes decodes them and split as
+// SplitReplyLinesInPlace splits, in one pass over well-formed text (the usual case), whose
+// longest line keeps the bytes' buffer.
+std::vector<std::string> DecodeReplyLines(std::string&& bytes);
 
 }  // namespace quorin

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quorin {
 namespace {
@@ -43,42 +46,72 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t left, std::size_t
 
 }  // namespace
 
+std::size_t WellFormedUTF8Prefix(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII, the bulk of every reply, up to sixty-four bytes at a time.
+#ifdef __SSE2__
+        while (i + 64 <= n) {
+            const auto* v = reinterpret_cast<const __m128i*>(p + i);
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                             _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+            if (_mm_movemask_epi8(any) != 0) break;
+            i += 64;
+        }
+        if (i == n) break;
+#endif
+        if (i + 32 <= n) {
+            std::uint64_t words[4];
+            std::memcpy(words, p + i, sizeof(words));
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+                i += 32;
+                continue;
+            }
+        }
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof(word));
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t skip = 0;
+        const std::size_t len = SequenceLength(p + i, n - i, &skip);
+        if (len == 0) return i;
+        i += len;
+    }
+    return n;
+}
+
 std::string DecodeUTF8Bytes(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    std::size_t i = WellFormedUTF8Prefix(bytes);
+    if (i == n) return std::string(bytes);
     std::string out;
     out.reserve(n);
-    std::size_t i = 0;
+    out.append(bytes.data(), i);
     while (i < n) {
-        // Copy runs of ASCII and well-formed sequences in one go.
-        std::size_t runStart = i;
-        while (i < n) {
-            if (i + 8 <= n) {  // eight ASCII bytes at a time, the bulk of every reply
-                std::uint64_t word;
-                std::memcpy(&word, p + i, sizeof(word));
-                if ((word & 0x8080808080808080ull) == 0) {
-                    i += 8;
-                    continue;
-                }
-            }
-            if (p[i] < 0x80) {
-                ++i;
-                continue;
-            }
-            std::size_t skip = 0;
-            const std::size_t len = SequenceLength(p + i, n - i, &skip);
-            if (len == 0) break;
-            i += len;
-        }
-        out.append(bytes.data() + runStart, i - runStart);
-        if (i < n) {
-            std::size_t skip = 1;
-            SequenceLength(p + i, n - i, &skip);
-            out += ReplacementCharacter;
-            i += skip;
-        }
+        std::size_t skip = 1;
+        SequenceLength(p + i, n - i, &skip);
+        out += ReplacementCharacter;
+        i += skip;
+        const std::size_t run = WellFormedUTF8Prefix(bytes.substr(i));
+        out.append(bytes.data() + i, run);
+        i += run;
     }
     return out;
+}
+
+void DecodeUTF8InPlace(std::string& text) {
+    if (WellFormedUTF8Prefix(text) != text.size()) text = DecodeUTF8Bytes(text);
 }
 
 }  // namespace quorin

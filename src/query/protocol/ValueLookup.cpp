@@ -42,12 +42,6 @@ std::string TextValue(const std::optional<TRawValue>& value) {
     return value ? UnescapeValue(value->text) : std::string();
 }
 
-std::int64_t NumberValue(const std::optional<TRawValue>& value) {
-    if (!value) return -1;
-    if (const auto number = ParseInt64(value->text)) return *number;
-    return value->endsLine ? -3 : 0;
-}
-
 std::int64_t UnsignedValue(const std::optional<TRawValue>& value) { return value ? DigitsToUInt64(value->text, 0) : 0; }
 
 std::string ReadText(std::string_view line, std::string_view key) { return TextValue(FindValue(line, key)); }
