@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "AtomicWait.h"
+
 namespace quorin {
 
 // A semaphore whose count is 0 or 1. Giving it back at count 1 fails and says so instead of
@@ -31,7 +33,7 @@ public:
                 if (TryTake() == Taken) return true;
                 continue;
             }
-            state_.wait(state, std::memory_order_acquire);
+            platform::AtomicWait(state_, state);
         }
     }
     // Takes the semaphore only when it is free now.
@@ -43,13 +45,13 @@ public:
             if (state & Available) return false;
         } while (!state_.compare_exchange_weak(state, state | Available, std::memory_order_release,
                                                std::memory_order_relaxed));
-        state_.notify_one();
+        platform::AtomicNotifyOne(state_);
         return true;
     }
     // Wakes every waiter for good; later takes fail at once.
     void Cancel() {
         state_.fetch_or(Cancelled, std::memory_order_acq_rel);
-        state_.notify_all();
+        platform::AtomicNotifyAll(state_);
     }
 
 private:
