@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "CommandFloor.h"
 #include "FloodPacer.h"
 #include "SessionMemory.h"
 #include "StopSignal.h"
@@ -28,7 +29,8 @@ namespace quorin {
 // A client of a TeamSpeak 3 server's query interface. One object owns one connection, sends one
 // command line at a time and leaves each complete reply in ReplyLines. Every query command is a
 // virtual method that builds its line, waits for the reply, raises TTS3Error for an error reply
-// and fills its response record. Used by one thread at a time.
+// and fills its response record. Commands may come from any number of threads: each command
+// method runs whole (line out, reply in, record filled) before another thread's command starts.
 class TQuorinTS3 : public TLineFormat {
 public:
     // Connects at once (raises TConnectError when that fails). With `log` every byte sent and
@@ -470,9 +472,9 @@ protected:
     void NoteSent() { LastSent = Clock::now().time_since_epoch().count(); }
     bool KeepAliveDue() const;
 
-    // Ends the use of the reply that a command method has read; the threaded client gives the
-    // reply's lock back here. Called exactly once per published reply, on every way out.
-    virtual void FinishReply() {}
+    // Ends the use of the reply that a command method has read: gives the command floor back.
+    // Called once per published reply, on every way out; does nothing when no reply is kept.
+    virtual void FinishReply() { Floor.EndReply(); }
 
     // Calls FinishReply when the command method that holds it returns or raises.
     class TReplyScope {
@@ -534,6 +536,8 @@ protected:
     TStopSignal Stopping;
     std::atomic<Clock::rep> LastSent{Clock::now().time_since_epoch().count()};
     std::mutex Busy;
+    // Taken by each command for its send and kept while its method reads the reply.
+    TCommandFloor Floor;
     // Replies still to come of commands that timed out or were sent without waiting; each is
     // dropped when it completes.
     std::size_t OwedReplies = 0;

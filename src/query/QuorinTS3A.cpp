@@ -142,10 +142,18 @@ void TQuorinTS3::RequireUsable(const std::string& command) const {
 }
 
 void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
+    if (!Floor.Take())
+        throw TConnectionError(messages::Fill(messages::NotConnected, {command.substr(0, command.find(' '))}));
+    const TFloorScope floor(Floor);
+    // A new command of this thread ends the use of the reply it kept before.
+    Floor.EndReply();
     Pacer.Adopt(FloodControl);
     for (std::int32_t retries = 0;; ++retries) {
         SendLine(command, waitForReply, appendLineEnd);
-        if (!waitForReply || ReplyLines.empty()) return;
+        if (!waitForReply) return;
+        // The command method reads the reply, and FinishReply gives the floor back.
+        Floor.KeepForReply();
+        if (ReplyLines.empty()) return;
         // Every reply passes here: its error line is read for its id alone unless it was refused.
         const std::string_view errorLine = ReplyLines.back();
         const std::int64_t id = ReadNumber(errorLine, "id");
@@ -158,7 +166,7 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         ReadErrorFields(errorLine, refusal);
         if (!FloodRetryDue(refusal, FloodControl, retries)) return;
         // The server did not run the refused line: it goes again, once the server allows.
-        FinishReply();
+        Floor.EndReply();
         if (!AwaitFloodHint(refusal)) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
     }
 }

@@ -1,4 +1,5 @@
 #include "Client.h"
+#include "protocol/Messages.h"
 #include "protocol/ServerHints.h"
 
 // What keeps a session alive across time and trouble: the keepalive, the flood waits, and the
@@ -43,6 +44,9 @@ void TQuorinTS3::ForgetConnection() {
 }
 
 void TQuorinTS3::Reconnect() {
+    if (!Floor.Take()) throw TConnectionError(messages::Fill(messages::NotConnected, {"reconnect"}));
+    const TFloorScope floor(Floor);
+    Floor.EndReply();
     Connection->Close();
     {
         const std::lock_guard busy(Busy);

@@ -9,12 +9,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "../query/QuorinTS3A.h"
+#include "ConnectionMachine.h"
 #include "Events.h"
 #include "LoopingThread.h"
 #include "MainThreadQueue.h"
-#include "Semaphore.h"
 
 namespace quorin {
 
@@ -60,7 +62,15 @@ using TEventHandler = TLockedHandler<std::function<void(const Event&)>>;
 // notification lines ("notify...") out of the stream and delivers them to OnNotify on the main
 // thread (the thread that calls CheckSynchronize). It keeps the session open with "whoami" when
 // no command went out for KeepAliveInterval, and with AutoReconnect builds a broken connection
-// and its session again in the background. One calling thread at a time.
+// and its session again in the background.
+//
+// Commands may come from any number of threads: each command method runs whole before another
+// thread's command starts, and a handler run by CheckSynchronize may send commands while other
+// threads wait for theirs. Handlers run on two threads: OnDisconnected on the reader, every
+// other one on the main thread. A handler may send commands, set handlers and call Reconnect;
+// an exception it raises on the reader is caught and dropped (on the main thread it leaves
+// CheckSynchronize). On a background reconnect OnReconnected comes before any notification of
+// the new connection.
 class TThreadedQuorinTS3 : public TQuorinTS3 {
 public:
     TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log);
@@ -92,16 +102,17 @@ public:
     // The notification lines dropped so far because MaxQueuedNotifications was reached.
     std::uint64_t DroppedNotifications() const;
     // Called with the reason on the reader thread when an open connection fails, once per
-    // connection.
+    // connection, after a command waiting for its reply has been woken (it raises
+    // TConnectionError). An exception it raises is dropped.
     TLockedHandler<std::function<void(const std::string& reason)>> OnDisconnected;
-    // Called on the main thread (through CheckSynchronize) when AutoReconnect has built the
-    // connection and its session again.
+    // Called on the main thread (through CheckSynchronize) when a background reconnect has built
+    // the connection and its session again, before any notification of the new connection.
     TLockedHandler<std::function<void()>> OnReconnected;
     // Reconnects a broken connection in the background: the first attempt after 1 s, then after
     // twice the time before (with some jitter) up to 60 s, until it succeeds or the client is
     // destroyed; a ban waits at least the time the server names. Meanwhile commands raise
     // TConnectionError at once. A command that was on the wire when the connection broke raises
-    // and is never sent again: it may have run.
+    // and is never sent again: it may have run. A session ended with Quit is not reconnected.
     std::atomic<bool> AutoReconnect{false};
     // Read time-out of each socket read of the reader, in ms.
     static constexpr std::int32_t DefaultPollIntervalMs = 1000;
@@ -111,9 +122,12 @@ public:
     void CheckFtInitError(TFtInitError& error) override;
     // Sets the reply time-out (silence after which a reply counts as lost); negative: none.
     void SetReadTimeout(std::int32_t milliseconds) override;
-    // Gives the published reply back so that the reader may publish the next one; does nothing
-    // when no reply is held.
+    // Ends the calling thread's use of the reply it holds, so that other threads may send;
+    // does nothing when it holds none.
     void ReleaseResponseLock();
+    // Connects anew and builds the session again (see TQuorinTS3::Reconnect). Called on the
+    // reader thread (from OnDisconnected) it hands the reconnect to the background, which tries
+    // at once and reports success through OnReconnected, and returns at once.
     void Reconnect() override;
 
 protected:
@@ -127,65 +141,81 @@ protected:
     // Called by the sender once the command counts as sent and before its bytes go out: from
     // here on the reader may answer it. Lets tests put the reader's work exactly there.
     virtual void CommandCounted() {}
-    // Whether a published reply is still held (not yet given back to the reader).
-    bool HoldsReply() const { return ReplyHeld; }
+    // Whether the calling thread holds a published reply (not yet given back).
+    bool HoldsReply() const { return Floor.KeepsReply(); }
     // One round of the reader: read what arrived (or note the silence) and frame it. False ends
     // the reader.
     bool ThreadRun();
 
 private:
-    enum class TWake { None, Reply, TimedOut, Failed, TooLarge };
+    using TMachine = TConnectionMachine;
+
+    // The connection's state and everything that waits for it. Every event is applied with the
+    // mutex held, and wakes every waiter.
+    struct TLink {
+        std::mutex mutex;
+        std::condition_variable changed;
+        TMachine machine;
+        // Notifications read while a reconnect builds the session; queued when it has.
+        std::vector<std::function<void()>> held;
+    };
+    // How one line went, for its sender.
+    struct TExchangeEnd {
+        TMachine::TOutcome outcome = TMachine::TOutcome::Pending;
+        std::string reply;
+        std::string reason;  // of a lost connection
+    };
+
+    // Applies one event to the machine; wakes every waiter.
+    template <class Event>
+    auto Apply(Event event) {
+        std::unique_lock lock(Link.mutex);
+        if constexpr (std::is_void_v<decltype(event(Link.machine))>) {
+            event(Link.machine);
+            lock.unlock();
+            Link.changed.notify_all();
+        } else {
+            auto result = event(Link.machine);
+            lock.unlock();
+            Link.changed.notify_all();
+            return result;
+        }
+    }
+    // The line out and, when awaited, how its wait ended; raises when it may not go out.
+    TExchangeEnd Exchange(const std::string& bytes, const TMachine::TLine& line, const std::string& command);
+    [[noreturn]] void RaiseRefusal(TMachine::TRefusal refusal, const std::string& reason, const std::string& command);
 
     void StartReader();
     // Stops the reader and waits for it to end; the connection stays open.
     void StopReader();
-    // `sentBefore`: CommandsSent when the reply's last bytes had been read.
+    // `sentBefore`: lines counted when the reply's last bytes had been read.
     void HandleReply(std::string bytes, std::uint64_t sentBefore);
-    void HandleSilence();
-    // The reader stops for good; a waiting sender is woken with `wake`.
-    void HandleFailure(TWake wake, const std::string& reason);
-    void Deliver(const std::string& notification);
-    // Ends a send whose reply nobody will wait for: frees the locks the sender took, or, when the
-    // reader has already answered an `awaited` command, waits for that and gives the reply back.
-    void EndUnansweredSend(bool awaited);
+    void HandleLoss(const std::string& reason, bool tooLarge);
     // Sends "whoami" from the reader when no command went out for KeepAliveInterval and none is
     // under way; its reply is dropped.
     void KeepAliveIfDue();
-    // The reconnect itself; the caller holds ReconnectMutex.
-    void ReconnectLocked();
-    // The background reconnects of AutoReconnect.
+    void Deliver(const std::string& notification);
+    // Queues a delivery to the main thread, or holds it while a reconnect builds the session.
+    void QueueDelivery(std::function<void()> call);
+
+    // Waits until a reconnect may begin and runs it; the exception of a failed one is rethrown
+    // when `rethrow`. Returns whether it succeeded (false also when it could not begin).
+    bool RunReconnect(bool background, bool rethrow);
+    // The new connection and the lines of its session.
+    void Rebuild();
+    // One line of the session being built again, its flood retries included.
+    TError ReplayOne(const std::string& line);
+    // The background reconnects.
     void Supervise();
-    // Asks the background reconnect to start.
-    void WantReconnect();
     // Notes the time a ban names, from a reply's error line, for the next reconnect attempt.
     void NoteBan(const TError& error);
 
-    TBinarySemaphore CommandLock;
-    TBinarySemaphore ResponseLock;
-    TBinarySemaphore ReplySignal;
-
-    std::atomic<std::int32_t> WaitElapsed{-1};
     std::atomic<std::int32_t> WaitLimit{DefaultReplyTimeoutMs};
-    std::atomic<bool> TimedOut{false};
-    std::atomic<TWake> Wake{TWake::None};
-    std::atomic<bool> ReaderFailed{false};
-    // Set by the caller while it holds a published reply; only the calling thread uses it.
-    bool ReplyHeld = false;
+    // Whether DecodeUTF8 is the library's own, as a caller last saw it (the reader may not ask
+    // the object itself: a subclass may be gone while it still runs).
+    std::atomic<bool> OwnDecoder{true};
 
-    // Guards Awaiting, Owed, UnusableReason, ReplayAwaiting and ReplayReply, which the sender,
-    // the reconnect and the reader change.
-    std::mutex StateMutex;
-    bool Awaiting = false;
-    // Replies still to come of commands that timed out or were sent without waiting.
-    std::size_t Owed = 0;
-    // Commands sent so far, counted before each goes out: bytes read before a command was counted
-    // cannot be its reply.
-    std::atomic<std::uint64_t> CommandsSent{0};
-    // A line of the session being built again waits for its reply, which the reader leaves in
-    // ReplayReply instead of publishing it.
-    bool ReplayAwaiting = false;
-    std::optional<std::string> ReplayReply;
-    std::condition_variable ReplayArrived;
+    TLink Link;
 
     // Guards NotifyFramer: the reader feeds it, the sender clears what is left of a stale reply.
     std::mutex FramerMutex;
@@ -200,20 +230,17 @@ private:
     // This client's notifications waiting in the main-thread queue, for their bound.
     std::shared_ptr<TQueueLane> NotifyLane;
 
-    // One reconnect at a time, by the caller or in the background.
-    std::mutex ReconnectMutex;
-    // Orders closing the old connection before a connect against the destructor's cancelling
-    // of it.
+    // Orders a reconnect's closing of the old connection before its connect against the
+    // destructor's cancelling of it.
     std::mutex ConnectGuard;
     // The earliest time a reconnect may try, after a ban (steady clock ticks).
     std::atomic<Clock::rep> BannedUntil{0};
-    std::mutex SupervisorMutex;
-    std::condition_variable SupervisorWake;
-    bool ReconnectWanted = false;  // guarded by SupervisorMutex
     std::thread Supervisor;
 
-    // The reader of the current connection; a reconnect starts a new one.
+    // The reader of the current connection; only a reconnect (holding the phase Rebuilding) and
+    // the destructor replace it.
     std::unique_ptr<TLoopingThread> Reader;
+    std::atomic<std::thread::id> ReaderId;
 };
 
 }  // namespace quorin

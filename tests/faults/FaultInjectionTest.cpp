@@ -278,8 +278,9 @@ TYPED_TEST(Faults, BrokenConnectionEndsTheWaitAtOnceAndTheNextCommandIsRefusedAt
         auto client = Open<TypeParam>(server);
         client->SetReadTimeout(LongLimit.count());
         server.Expect(std::move(c.answer));
-        // A connection that breaks while a reply is awaited ends the wait with TTimeoutError.
-        ExpectAtOnce(Attempt(*client, "clientlist"), TEnd::TimedOut);
+        // A connection that breaks while a reply is awaited ends the wait: the base client
+        // raises TTimeoutError, the threaded one TConnectionError with the reason.
+        ExpectAtOnce(Attempt(*client, "clientlist"), TypeParam::Threaded ? TEnd::Refused : TEnd::TimedOut);
         EXPECT_TRUE(client->LockFree());
         ExpectAtOnce(Attempt(*client, "whoami"), TEnd::Refused);
         EXPECT_TRUE(client->LockFree());
@@ -583,7 +584,7 @@ TYPED_TEST(Faults, Ipv6LoopbackCarriesRepliesAndFaults) {
     server.Expect(Script().Trickle(Line("clid=1 client_nickname=Σοφία") + Line(OkLine), 5, 1ms));
     EXPECT_EQ(Attempt(*client, "clientlist").lines, (Lines{"clid=1 client_nickname=Σοφία", OkLine}));
     server.Expect(Script().Send("clid=2").Reset());
-    ExpectAtOnce(Attempt(*client, "clientlist"), TEnd::TimedOut);
+    ExpectAtOnce(Attempt(*client, "clientlist"), TypeParam::Threaded ? TEnd::Refused : TEnd::TimedOut);
     ExpectAtOnce(Attempt(*client, "whoami"), TEnd::Refused);
     EXPECT_TRUE(client->LockFree());
 }

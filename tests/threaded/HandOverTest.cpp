@@ -1,8 +1,7 @@
 // The hand-over between the sender and the reader, driven through an in-memory stream whose
 // hooks decide exactly when the reader sees which bytes: a complete error line or an expired
 // poll lands between the moment a command counts as sent and the moment its bytes go out (the
-// client's CommandCounted), and every command must still end with a reply or a time-out within
-// its limit.
+// client's CommandCounted), and every command must still end with its reply within its limit.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -184,9 +183,11 @@ TEST(HandOver, ALineCompletedBeforeTheBytesGoOutWakesTheSender) {
     EXPECT_EQ(two.lines, (std::vector<std::string>{"own=2", "error id=0 msg=ok"}));
 }
 
-TEST(HandOver, ATimeOutBeforeTheBytesGoOutWakesTheSenderAndItsReplyIsDropped) {
+// The reply's wait starts when the write has finished: silence while the line is still going
+// out (a poll that expires between the count and the write) does not count against it.
+TEST(HandOver, SilenceBeforeTheBytesGoOutDoesNotCount) {
     THookedClient client;
-    client.SetReadTimeout(0);  // the first expired poll after the count ends the wait
+    client.SetReadTimeout(0);  // the first expired poll of the wait would end it
     bool first = true;
     client.OnCounted = [&] {
         if (std::exchange(first, false)) {
@@ -199,8 +200,8 @@ TEST(HandOver, ATimeOutBeforeTheBytesGoOutWakesTheSenderAndItsReplyIsDropped) {
             client.Stream.DeliverAndWait("own=" + std::to_string(++answer) + "\n\r" + std::string(OkTerminator)));
     };
     const auto one = RunCommand(client, "first");
-    EXPECT_TRUE(one.timedOut);
-    client.SetReadTimeout(5000);
+    EXPECT_FALSE(one.timedOut);
+    EXPECT_EQ(one.lines, (std::vector<std::string>{"own=1", "error id=0 msg=ok"}));
     const auto two = RunCommand(client, "second");
     EXPECT_EQ(two.lines, (std::vector<std::string>{"own=2", "error id=0 msg=ok"}));
 }
@@ -234,15 +235,16 @@ TEST(HandOver, TheReplyOfALineSentWithoutWaitingIsDropped) {
 
 // Thousands of commands while the stream throws in stray error lines and expired polls at
 // random points: before the count, between the count and the write, after the reply. Each
-// command ends within its limit with its own reply, a time-out, or a stray line that came after
-// it counted as sent; never with the reply of another command, and never hangs.
+// command ends within its limit with its own reply or a stray line that came after it counted
+// as sent; never with the reply of another command, never with a time-out (no silence follows a
+// write here), and never hangs.
 TEST(HandOver, StressWithStrayLinesAndExpiredPolls) {
     constexpr int Commands = 3000;
     constexpr auto Limit = 2s;  // each command's bound; every wait here is far shorter
     THookedClient client(20);
     client.SetReadTimeout(-1);  // a time-out comes only where the stream lets a poll expire
     std::mt19937 random(20261215);
-    bool windowStray = false, timedOutHere = false;
+    bool windowStray = false;
     std::int64_t seq = 0;
     client.OnCounted = [&] {
         switch (random() % 8) {
@@ -250,9 +252,8 @@ TEST(HandOver, StressWithStrayLinesAndExpiredPolls) {
                 windowStray = true;
                 ASSERT_TRUE(client.Stream.DeliverAndWait(Stray));
                 break;
-            case 1:  // a time-out between the count and the write; the reply comes late
+            case 1:  // silence between the count and the write: not counted, no time-out
                 client.SetReadTimeout(0);
-                timedOutHere = true;
                 ASSERT_TRUE(client.Stream.ExpireAndWait());
                 client.SetReadTimeout(-1);
                 break;
@@ -263,28 +264,22 @@ TEST(HandOver, StressWithStrayLinesAndExpiredPolls) {
         if (windowStray) {
             // Its reply is handled before the next command counts, so that it cannot answer that one.
             ASSERT_TRUE(client.Stream.DeliverAndWait(reply));
-        } else if (random() % 4 == 0 && !timedOutHere) {
-            // A stray line right behind the reply; not behind a late one, which may be read after
-            // the next command counted.
+        } else if (random() % 4 == 0) {
+            // A stray line right behind the reply.
             client.Stream.Deliver(reply + std::string(Stray));
         } else {
             client.Stream.Deliver(reply);
         }
     };
-    int strays = 0, timeOuts = 0;
+    int strays = 0;
     for (seq = 1; seq <= Commands; ++seq) {
-        windowStray = timedOutHere = false;
+        windowStray = false;
         if (random() % 16 == 0) {
             ASSERT_TRUE(client.Stream.DeliverAndWait(Stray));  // before the count
         }
         const auto outcome = RunCommand(client, "echo seq=" + std::to_string(seq));
         ASSERT_LT(outcome.took, Limit) << "command " << seq;
-        if (outcome.timedOut) {
-            ASSERT_TRUE(timedOutHere) << "command " << seq << " timed out without cause";
-            ++timeOuts;
-            continue;
-        }
-        ASSERT_FALSE(timedOutHere) << "command " << seq << " outlived its time-out";
+        ASSERT_FALSE(outcome.timedOut) << "command " << seq << " timed out without cause";
         const std::vector<std::string> own{"seq=" + std::to_string(seq), "error id=0 msg=ok"};
         if (outcome.lines == own) continue;
         // Stray lines read before the count are dropped; one completed after it cannot be told
@@ -294,7 +289,7 @@ TEST(HandOver, StressWithStrayLinesAndExpiredPolls) {
         ASSERT_TRUE(windowStray) << "command " << seq << " took a stray line read before it";
         ++strays;
     }
-    std::cout << Commands << " commands: " << strays << " answered by a stray line, " << timeOuts << " timed out\n";
+    std::cout << Commands << " commands: " << strays << " answered by a stray line\n";
 }
 
 }  // namespace

@@ -215,7 +215,12 @@ TEST(ThreadedClientFailures, SenderIsWokenAtOnceWhenTheConnectionBreaks) {
     client.SetReadTimeout(10000);
     server.Expect(Script().Send("x=1\n\r").Pause(50ms).Close());
     const auto start = Clock::now();
-    EXPECT_THROW(client.SendCommand("clientlist", true, true), TTimeoutError);
+    try {
+        client.SendCommand("clientlist", true, true);
+        ADD_FAILURE() << "a reply from a closed connection";
+    } catch (const TConnectionError& e) {
+        EXPECT_NE(std::string(e.what()).find("vom Server geschlossen"), std::string::npos) << e.what();
+    }
     EXPECT_LT(Clock::now() - start, 2s);
     EXPECT_THROW(client.SendCommand("whoami", true, true), TConnectionError);
     client.Quit();
@@ -255,11 +260,15 @@ private:
     std::atomic<bool> failed_{false};
 };
 
+// A failed write may have left part of its line on the wire: the connection counts as lost, and
+// nothing of the failed command stays taken.
 TEST(ThreadedClientFailures, FailedWriteLeavesNoLockTaken) {
     sim::ScriptedServer server;
     TThreadedQuorinTS3 client(std::make_unique<TFailingWriteStream>("127.0.0.1", server.Port()), false);
     client.PollInterval = 20;
     EXPECT_THROW(client.SendCommand("whoami", true, true), TConnectionError);
+    EXPECT_THROW(client.SendCommand("whoami", true, true), TConnectionError);
+    client.Reconnect();
     server.Expect(ReplyLines({"client_id=3", OkLine}));
     client.SendCommand("whoami", true, true);
     EXPECT_EQ(client.LastDataLine(), "client_id=3");

@@ -57,6 +57,9 @@ const char* const ClosedByServer = "vom Server geschlossen";
 const char* const ConnectTimedOut = "Zeitüberschreitung beim Verbindungsaufbau";
 const char* const ConnectCancelled = "Verbindungsaufbau abgebrochen";
 const char* const Reconnecting = "die Verbindung wird neu aufgebaut";
+const char* const SessionClosed = "die Sitzung wurde mit \"quit\" beendet";
+const char* const LostWhileAwaiting =
+    "Die Verbindung brach ab, während der Befehl \"%s\" auf seine Antwort wartete: %s";
 const char* const SshStepFailed = "SSH-%s fehlgeschlagen: %s";
 const char* const SshKeyExchange = "Schlüsselaustausch";
 const char* const SshHostKeyLookup = "Prüfung des Hostschlüssels";

@@ -37,6 +37,9 @@ extern const char* const ClosedByServer;
 extern const char* const ConnectTimedOut;
 extern const char* const ConnectCancelled;
 extern const char* const Reconnecting;
+extern const char* const SessionClosed;
+// Filled with: the command's first word, why.
+extern const char* const LostWhileAwaiting;
 // Filled with: the step of the SSH connect, libssh's reason.
 extern const char* const SshStepFailed;
 extern const char* const SshKeyExchange;

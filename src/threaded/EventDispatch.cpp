@@ -1,0 +1,110 @@
+// A notification's way from the reader to its handlers on the main thread.
+#include <tuple>
+#include <variant>
+
+#include "../query/protocol/Utf8.h"
+#include "EventParsing.h"
+#include "QuorinTS3P.h"
+
+namespace quorin {
+namespace {
+
+using TClient = TThreadedQuorinTS3;
+constexpr auto EventHandlers =
+    std::make_tuple(&TClient::OnClientEnterView, &TClient::OnClientLeftView, &TClient::OnClientMoved,
+                    &TClient::OnTextMessage, &TClient::OnServerEdited, &TClient::OnChannelEdited,
+                    &TClient::OnChannelCreated, &TClient::OnChannelDeleted, &TClient::OnChannelMoved,
+                    &TClient::OnChannelDescriptionChanged, &TClient::OnChannelPasswordChanged, &TClient::OnTokenUsed);
+
+template <class Event>
+TEventHandler<Event>& HandlerOf(TClient& client) {
+    return client.*std::get<TEventHandler<Event> TClient::*>(EventHandlers);
+}
+
+template <class Event>
+bool HasHandlerFor(TClient& client, const std::vector<Event>&) {
+    return static_cast<bool>(HandlerOf<Event>(client));
+}
+bool HasHandlerFor(TClient&, const std::monostate&) { return false; }
+
+// Each record to its handler as it is set now; stops when a handler destroyed the client.
+template <class Event>
+void DeliverRecords(TClient* const& client, const std::vector<Event>& records) {
+    for (const Event& record : records) {
+        if (!client) return;
+        if (const auto handler = HandlerOf<Event>(*client).Get()) handler(record);
+    }
+}
+void DeliverRecords(TClient* const&, const std::monostate&) {}
+
+// The name and the parameters of a decoded notification line.
+std::pair<std::string_view, std::string_view> SplitName(std::string_view text) {
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return {text, {}};
+    return {text.substr(0, blank), text.substr(blank + 1)};
+}
+
+}  // namespace
+
+// Parsed here on the reader, and only for a handler set now: the main thread (often a user
+// interface) is left only the calls, and a line nobody listens to costs a lookup of its name.
+// A subclass's decoder is the exception: the reader may not call it, so such a line is decoded
+// and parsed by the delivery on the main thread.
+void TThreadedQuorinTS3::Deliver(const std::string& notification) {
+    // The names of the events with records are ASCII: looked up before the line is decoded.
+    TEventRows rows = EventRowsFor(SplitName(notification).first);
+    const bool typed = std::visit([this](const auto& records) { return HasHandlerFor(*this, records); }, rows);
+    const bool notify = static_cast<bool>(OnNotify);
+    if (!notify && !typed) return;
+    if (!OwnDecoder) {
+        QueueDelivery([target = DeliveryTarget, notify, raw = notification, rows = std::move(rows)]() mutable {
+            const std::lock_guard lock(target->mutex);
+            if (!target->client) return;
+            const std::string text = target->client->DecodeUTF8(raw);
+            const auto [name, body] = SplitName(text);
+            ReadEventRows(body, rows);
+            if (notify) {
+                if (const auto handler = target->client->OnNotify.Get()) handler(std::string(name), std::string(body));
+            }
+            std::visit([&](const auto& records) { DeliverRecords(target->client, records); }, rows);
+        });
+        return;
+    }
+    // The own decoder keeps well-formed text (the usual case) as it is: it needs no copy.
+    std::string decoded;
+    std::string_view text = notification;
+    if (WellFormedUTF8Prefix(notification) != notification.size()) text = decoded = DecodeUTF8Bytes(notification);
+    const auto [name, body] = SplitName(text);
+    if (typed) {
+        ReadEventRows(body, rows);
+    } else {
+        rows = std::monostate();
+    }
+    std::string eventName, eventText;
+    if (notify) {
+        eventName = name;
+        eventText = body;
+    }
+    QueueDelivery([target = DeliveryTarget, notify, eventName = std::move(eventName), eventText = std::move(eventText),
+                   rows = std::move(rows)] {
+        const std::lock_guard lock(target->mutex);
+        if (!target->client) return;
+        if (notify) {
+            if (const auto handler = target->client->OnNotify.Get()) handler(eventName, eventText);
+        }
+        std::visit([&](const auto& records) { DeliverRecords(target->client, records); }, rows);
+    });
+}
+
+void TThreadedQuorinTS3::QueueDelivery(std::function<void()> call) {
+    const std::lock_guard lock(Link.mutex);
+    if (Link.machine.HoldsNotifications()) {
+        Link.held.push_back(std::move(call));
+    } else {
+        QueueToMainThread(std::move(call), NotifyLane, MaxQueuedNotifications);
+    }
+}
+
+std::uint64_t TThreadedQuorinTS3::DroppedNotifications() const { return DroppedFromLane(*NotifyLane); }
+
+}  // namespace quorin

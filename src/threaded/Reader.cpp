@@ -1,0 +1,114 @@
+// The reader: reads the connection, frames replies and notifications, counts silence, sends the
+// keepalive, and reports a failed connection. It calls no virtual method of the client.
+#include "../query/protocol/ServerHints.h"
+#include "QuorinTS3P.h"
+#include "ThreadedLines.h"
+
+namespace quorin {
+
+namespace {
+
+constexpr std::string_view KeepAliveLine = "whoami\n\r";
+
+// Runs a handler of the reader thread; what it raises goes no further.
+template <class Handler, class... Args>
+void RunDroppingExceptions(const Handler& handler, const Args&... args) noexcept {
+    if (!handler) return;
+    try {
+        handler(args...);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+bool TThreadedQuorinTS3::ThreadRun() {
+    try {
+        const std::string_view received = Connection->Read(PollInterval);
+        if (received.empty()) {
+            const std::int32_t poll = PollInterval, limit = WaitLimit;
+            Apply([poll, limit](TMachine& machine) { return machine.PollSilent(poll, limit); });
+        } else {
+            const std::uint64_t sentBefore = Apply([](TMachine& machine) { return machine.BytesArrived(); });
+            std::vector<TReplyFramer::TItem> items;
+            {
+                const std::lock_guard lock(FramerMutex);
+                NotifyFramer.Feed(received);
+                while (NotifyFramer.HasItem()) items.push_back(NotifyFramer.TakeItem());
+            }
+            for (auto& item : items) {
+                if (item.kind == TReplyFramer::TKind::Notification) {
+                    Deliver(item.bytes);
+                } else {
+                    HandleReply(std::move(item.bytes), sentBefore);
+                }
+            }
+        }
+        KeepAliveIfDue();
+    } catch (const TReplyTooLargeError& e) {
+        HandleLoss(e.what(), true);
+        return false;
+    } catch (const std::exception& e) {
+        // A reader stopped on purpose (a reconnect, the destructor) reports no failure.
+        if (!Reader->Stopping() && !Stopping.Given()) HandleLoss(e.what(), false);
+        return false;
+    }
+    return true;
+}
+
+void TThreadedQuorinTS3::HandleReply(std::string bytes, std::uint64_t sentBefore) {
+    const std::string_view errorLine = threaded::LastLineOf(bytes);
+    if (errorLine.starts_with("error id=33")) {
+        TError error;
+        ReadErrorFields(errorLine, error);
+        NoteBan(error);
+    }
+    Apply([&](TMachine& machine) { return machine.ReplyFramed(std::move(bytes), sentBefore); });
+}
+
+void TThreadedQuorinTS3::HandleLoss(const std::string& reason, bool tooLarge) {
+    const bool autoReconnect = AutoReconnect;
+    // Wakes the waiting sender first: OnDisconnected may need what the sender holds.
+    TMachine::TLossAction action =
+        Apply([&](TMachine& machine) { return machine.ConnectionLost(reason, tooLarge, autoReconnect); });
+    // A writer blocked on a stalled stream is woken too.
+    Connection->Shutdown();
+    bool report = action.report;
+    if (action.awaitRebuild) {
+        // Lost while a reconnect builds the session: whether that counts as a lost connection
+        // depends on how the reconnect ends.
+        std::unique_lock lock(Link.mutex);
+        Link.changed.wait(lock, [&] { return Link.machine.Phase() != TMachine::TPhase::Rebuilding; });
+        report = Link.machine.TakeLossReport();
+    }
+    if (report) RunDroppingExceptions(OnDisconnected.Get(), reason);
+}
+
+void TThreadedQuorinTS3::KeepAliveIfDue() {
+    if (!KeepAliveDue()) return;
+    const bool commandUnderWay = !Floor.Free();  // a command under way is enough
+    const bool due = Apply([&](TMachine& machine) {
+        // Within the flood pacing, or not at all.
+        if (!machine.KeepAliveAllowed(commandUnderWay) || !Pacer.TryReserve()) return false;
+        machine.BeginKeepAlive();
+        return true;
+    });
+    if (!due) return;
+    struct TEnd {
+        TThreadedQuorinTS3& client;
+        ~TEnd() {
+            client.Apply([](TMachine& machine) { machine.KeepAliveEnded(); });
+        }
+    } end{*this};
+    LogTraffic(KeepAliveLine);
+    Connection->Write(KeepAliveLine);
+    NoteSent();
+}
+
+void TThreadedQuorinTS3::NoteBan(const TError& error) {
+    if (error.id != BannedErrorId && error.id != FloodBannedErrorId) return;
+    if (const auto retry = BanRetryHint(error.extra_msg))
+        BannedUntil = (Clock::now() + *retry).time_since_epoch().count();
+}
+
+}  // namespace quorin
