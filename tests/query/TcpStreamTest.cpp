@@ -185,6 +185,57 @@ TEST(TcpStream, ShutdownCancelsConnectsUntilClose) {
     stream.Close();
     stream.Connect();
     ExpectCarriesBytes(stream, *open);
+
+    // Shut down while connected: the reader sees the end, and the next Connect, which drops the
+    // old socket, is cancelled as well until Close.
+    stream.Shutdown();
+    EXPECT_THROW(stream.Read(5000), TConnectionError);
+    try {
+        stream.Connect();
+        ADD_FAILURE() << "connected after Shutdown";
+    } catch (const TConnectError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  ConnectMessage("127.0.0.1:" + std::to_string(open->Port()), "Verbindungsaufbau abgebrochen"));
+    }
+    EXPECT_FALSE(stream.Connected());
+    stream.Close();
+    stream.Connect();
+    ExpectCarriesBytes(stream, *open);
+}
+
+// Once closed, the stream owns no descriptor any more: a Shutdown then leaves alone the socket
+// that took over its number.
+TEST(TcpStream, ShutdownAfterCloseSparesTheSocketThatReusedTheNumber) {
+    const auto open = TLoopbackPort::Open();
+    const auto other = TLoopbackPort::Open();
+    // The lowest free number, which the stream's socket takes and the next socket after Close.
+    const int number = Check(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), "socket");
+    close(number);
+    TTcpStream stream("127.0.0.1", open->Port());
+    stream.Connect();
+    ASSERT_TRUE(open->Incoming(5000));
+    open->Accept();
+    stream.Close();
+    const int reused = Check(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0), "socket");
+    struct TClosing {
+        int fd;
+        ~TClosing() { close(fd); }
+    } closing{reused};
+    ASSERT_EQ(reused, number);
+    Check(connect(reused, other->Address(), sizeof(sockaddr_in)), "connect");
+
+    stream.Shutdown();
+    ASSERT_TRUE(other->Incoming(5000));
+    const int peer = other->Accept();
+    ASSERT_EQ(send(reused, "ping", 4, MSG_NOSIGNAL), 4);
+    ASSERT_EQ(send(peer, "pong", 4, MSG_NOSIGNAL), 4);
+    char received[4] = {};
+    pollfd p{reused, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    ASSERT_EQ(recv(reused, received, sizeof(received), MSG_WAITALL), 4);
+    EXPECT_EQ(std::string(received, 4), "pong");
+    ASSERT_EQ(recv(peer, received, sizeof(received), MSG_WAITALL), 4);
+    EXPECT_EQ(std::string(received, 4), "ping");
 }
 
 // The time-out holds for all addresses of a connect together, not for each of them.

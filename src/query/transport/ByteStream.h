@@ -6,10 +6,16 @@ namespace quorin {
 
 // A connected stream of bytes to a query server. The TCP connection is one; another transport
 // (an SSH channel, say) can take its place behind the same operations.
+//
+// Threads: Read and Write may run at the same time on two threads (a reader and a writer).
+// Shutdown may be called from any thread at any time; Close and Connect only while no Read or
+// Write runs (the owner sees to that, e.g. by joining its reader first).
 class TByteStream {
 public:
     virtual ~TByteStream() = default;
 
+    // Connects anew, dropping a connection still up; raises TConnectError. Fails at once while a
+    // Shutdown since the last Close holds.
     virtual void Connect() = 0;
     virtual bool Connected() const = 0;
     // Waits up to timeoutMs (a negative value: without limit) for bytes and returns every byte
@@ -19,9 +25,11 @@ public:
     virtual std::string_view Read(int timeoutMs) = 0;
     // Writes the whole block or raises TConnectionError.
     virtual void Write(std::string_view bytes) = 0;
-    // Wakes a reader blocked in Read (which then raises) without releasing the stream; safe to
-    // call from another thread.
+    // Wakes a Read or Write blocked on the stream (which then raises) without releasing the
+    // connection, and cancels a Connect under way and every later one until Close: they raise
+    // TConnectError naming the cancellation.
     virtual void Shutdown() = 0;
+    // Releases the connection and ends the cancellation of an earlier Shutdown.
     virtual void Close() = 0;
 };
 

@@ -109,13 +109,17 @@ struct TSshStream::TSession {
     ssh_channel channel = nullptr;
     int fd = -1;  // the session's socket
     std::atomic<bool> connected{false};
+    // Set by Shutdown, cleared by Close alone: fails Read and Write, cancels a connect under way
+    // and every later one.
     std::atomic<bool> shutDown{false};
-    // Wakes the reader: data that a writer took in, or Shutdown.
+    // Wakes the reader: data that a writer took in, or Shutdown. Also wakes a connect's handshake
+    // for Shutdown.
     int readerWake = -1;
     // Wakes a writer waiting for the window: the reader may have taken in the window adjust it
     // waits for. Also written by Shutdown.
     int writerWake = -1;
-    std::atomic<bool> writerWaiting{false};
+    // Guarded by the mutex: a writer waits for writerWake (set and cleared in its locked sections).
+    bool writerWaiting = false;
     std::vector<char> buffer = std::vector<char>(ChunkSize);
 
     // With the mutex held: frees the channel and the session; sends nothing.
@@ -160,17 +164,27 @@ struct TSshStream::TSession {
     }
 
     // Runs a non-blocking libssh step until it stops answering `again`, polling the socket in
-    // between, all before the connect deadline. The mutex is held: nothing else runs yet.
+    // between, all before the connect deadline; a Shutdown ends it (TConnectError naming the
+    // cancellation). The mutex is held: nothing else runs yet, but Shutdown, which takes no lock.
     template <class Step>
     int Drive(Step step, int again) {
         for (;;) {
+            // Shutdown sets the flag before it signals readerWake: a poll that the signal ended
+            // finds the flag set here.
+            if (shutDown) FailConnect(messages::ConnectCancelled);
             const int rc = step();
             if (rc != again) return rc;
             if (fd < 0) fd = ssh_get_fd(session);
-            pollfd p{fd, static_cast<short>(POLLIN | (OutputPending() ? POLLOUT : 0)), 0};
-            if (fd < 0 || !PollUntil(&p, 1, connectDeadline)) FailConnect(messages::ConnectTimedOut);
+            if (fd < 0) FailConnect(messages::ConnectTimedOut);
+            pollfd p[2] = {{fd, static_cast<short>(POLLIN | (OutputPending() ? POLLOUT : 0)), 0},
+                           {readerWake, POLLIN, 0}};
+            if (!PollUntil(p, 2, connectDeadline)) FailConnect(messages::ConnectTimedOut);
+            if (p[1].revents & POLLIN) Drain(readerWake);
         }
     }
+
+    // Ends the session, if any: says "quit" while it is up, then frees it. Leaves shutDown alone.
+    void End();
 
     void CheckHostKey();
     // Hands queued output to the socket as far as it takes it now; true while some is left. (The
@@ -181,6 +195,15 @@ struct TSshStream::TSession {
     bool ChannelHasNews() { return ssh_channel_poll(channel, 0) != 0; }
 
     Clock::time_point connectDeadline;
+
+    // Declared after the lock of a reader's locked section, so that it runs before the unlock: a
+    // writer waiting for the window then learns that packets may have been taken in.
+    struct TWriterNudge {
+        TSession& s;
+        ~TWriterNudge() {
+            if (s.writerWaiting) Signal(s.writerWake);
+        }
+    };
 };
 
 void TSshStream::TSession::CheckHostKey() {
@@ -254,12 +277,14 @@ TSshStream::~TSshStream() {
 
 void TSshStream::Connect() {
     TSession& s = *session_;
-    Close();
+    s.End();  // an old session goes; a Shutdown since the last Close still holds
     const std::lock_guard lock(s.mutex);
     s.connectDeadline = DeadlineIn(s.connectTimeoutMs);
-    s.shutDown = false;
+    // Drained before the flag is read: a Shutdown that the check misses signals after the drain,
+    // and the handshake's poll sees it.
     Drain(s.readerWake);
     Drain(s.writerWake);
+    if (s.shutDown) s.FailConnect(messages::ConnectCancelled);
 
     addrinfo hints{};
     hints.ai_family = s.host.find(':') != std::string::npos ? AF_INET6 : AF_UNSPEC;
@@ -270,7 +295,7 @@ void TSshStream::Connect() {
         s.FailConnect(rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc));
     int socket;
     try {
-        socket = ConnectToFirst(found, s.connectDeadline, s.where);
+        socket = ConnectToFirst(found, s.connectDeadline, s.where, &s.shutDown);
     } catch (...) {
         freeaddrinfo(found);
         throw;
@@ -327,6 +352,7 @@ void TSshStream::Connect() {
     // No terminal: with one the server edits lines and cuts them at 4096 characters.
     if (s.Drive([&] { return ssh_channel_request_shell(s.channel); }, SSH_AGAIN) != SSH_OK)
         s.FailStep(messages::SshShell);
+    if (s.shutDown) s.FailConnect(messages::ConnectCancelled);
     if (Clock::now() >= s.connectDeadline) s.FailConnect(messages::ConnectTimedOut);
     s.connected = true;
 }
@@ -341,10 +367,11 @@ std::string_view TSshStream::Read(int timeoutMs) {
         int fd;
         {
             const std::lock_guard lock(s.mutex);
+            // Every libssh call below may take in a window adjust that a waiting writer needs.
+            const TSession::TWriterNudge nudge{s};
             s.RequireOpen();
             const int got = ssh_channel_read_nonblocking(s.channel, s.buffer.data(),
                                                          static_cast<std::uint32_t>(s.buffer.size()), 0);
-            if (s.writerWaiting) Signal(s.writerWake);  // the window may have grown
             if (got > 0) return {s.buffer.data(), static_cast<std::size_t>(got)};
             if (got == SSH_ERROR) s.FailConnection(ssh_get_error(s.session));
             if (got < 0 || ssh_channel_is_eof(s.channel) || ssh_channel_is_closed(s.channel))
@@ -368,6 +395,7 @@ void TSshStream::Write(std::string_view bytes) {
         int fd;
         {
             const std::lock_guard lock(s.mutex);
+            s.writerWaiting = false;
             s.RequireOpen();
             bool progressed = false;
             if (!bytes.empty()) {
@@ -380,6 +408,7 @@ void TSshStream::Write(std::string_view bytes) {
                     progressed = true;
                 }
             }
+            const std::uint32_t window = ssh_channel_window_size(s.channel);
             const bool pending = s.OutputPending();
             // Writing also takes in what arrived (a window adjust, a reply): the reader must know.
             if (s.ChannelHasNews()) Signal(s.readerWake);
@@ -388,18 +417,27 @@ void TSshStream::Write(std::string_view bytes) {
                 if (pending) Signal(s.readerWake);
                 return;
             }
-            if (progressed && !bytes.empty()) continue;  // the window has room for more
+            if (progressed) continue;  // the window has room for more
+            // The flush or the look at the channel took in a window adjust: no one else will
+            // signal it, and the socket may stay quiet.
+            if (ssh_channel_window_size(s.channel) > window) continue;
             // Waits for room in the socket (pending) or for a window adjust.
             if (pending) events |= POLLOUT;
             fd = s.fd;
+            // Set before the mutex is given up, so the wake-up cannot be lost: the window adjust
+            // arrives by a libssh call of the reader's or by the socket. The reader's call runs
+            // under the mutex after this section; leaving that section it sees writerWaiting and
+            // signals writerWake (TWriterNudge). The eventfd stays readable until drained, so a
+            // signal given between this unlock and the poll below still ends the poll. An adjust
+            // not yet taken in makes the socket readable, which the poll watches as well.
+            s.writerWaiting = true;
         }
         pollfd p[2] = {{fd, events, 0}, {s.writerWake, POLLIN, 0}};
-        s.writerWaiting = true;
         const bool ready = PollUntil(p, 2, stallDeadline);
-        s.writerWaiting = false;
         if (p[1].revents & POLLIN) Drain(s.writerWake);
         if (!ready) {
             const std::lock_guard lock(s.mutex);
+            s.writerWaiting = false;
             s.FailConnection(
                 messages::Fill(messages::SshStepFailed, {messages::SshTransfer, std::strerror(ETIMEDOUT)}));
         }
@@ -415,7 +453,15 @@ void TSshStream::Shutdown() {
 
 void TSshStream::Close() {
     TSession& s = *session_;
-    Shutdown();
+    s.End();
+    // Drained before the flag is cleared: a Shutdown that comes after still has its signal.
+    Drain(s.readerWake);
+    Drain(s.writerWake);
+    s.shutDown = false;
+}
+
+void TSshStream::TSession::End() {
+    TSession& s = *this;
     std::unique_lock lock(s.mutex);
     if (!s.session) return;
     if (s.channel && s.connected && ssh_channel_is_open(s.channel) && !ssh_channel_is_eof(s.channel) &&

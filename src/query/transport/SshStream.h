@@ -41,9 +41,12 @@ public:
     bool Connected() const override;
     std::string_view Read(int timeoutMs) override;
     void Write(std::string_view bytes) override;
+    // Also cancels a connect in progress, in whichever step it waits, and any later one until
+    // Close.
     void Shutdown() override;
     // Sends "quit" while the session is up (a TeamSpeak 6 server reports the client as gone only
-    // then), then closes the channel and the session.
+    // then), then closes the channel and the session. Connect does the same with a session still
+    // up, but leaves a Shutdown in force.
     void Close() override;
 
 private:

@@ -47,6 +47,10 @@ TAddressList Resolve(const std::string& name, const std::string& service, bool i
 TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, const std::atomic<bool>* cancelled,
                          int* error);
 
+// Ends both directions of a connected socket (a blocked receive returns) without closing it.
+void ShutdownSocket(TNativeSocket socket);
+void CloseSocket(TNativeSocket socket);
+
 [[noreturn]] void FailConnect(const std::string& where, const std::string& reason);
 
 }  // namespace quorin::tcp

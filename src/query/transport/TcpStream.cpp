@@ -100,6 +100,10 @@ TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, co
     return fd;
 }
 
+void ShutdownSocket(TNativeSocket socket) { shutdown(socket, SHUT_RDWR); }
+
+void CloseSocket(TNativeSocket socket) { close(socket); }
+
 }  // namespace tcp
 
 bool TTcpStream::FillBuffer(int timeoutMs) {
@@ -134,19 +138,6 @@ void TTcpStream::Write(std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
-}
-
-void TTcpStream::Shutdown() {
-    shutDown_ = true;
-    const int fd = socket_;
-    if (fd >= 0) shutdown(fd, SHUT_RDWR);
-}
-
-void TTcpStream::Close() {
-    connected_ = false;
-    const int fd = socket_.exchange(-1);
-    if (fd >= 0) close(fd);
-    shutDown_ = false;
 }
 
 }  // namespace quorin

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,20 @@ public:
 private:
     bool FillBuffer(int timeoutMs);
     [[noreturn]] void FailConnection(const std::string& reason);
+    // With lifeMutex_ held: closes the socket, if any.
+    void DropSocket();
 
     std::string host_;
     std::uint16_t port_;
     int connectTimeoutMs_;
+    // The socket's life: Shutdown, Close and Connect's taking and dropping of socket_ hold it, so
+    // that Shutdown never acts on a descriptor that Close has given back to the system (whose
+    // number a new socket may have taken). Read and Write go without it: Close and Connect never
+    // run beside them.
+    std::mutex lifeMutex_;
     std::atomic<TNativeSocket> socket_{static_cast<TNativeSocket>(-1)};
     std::atomic<bool> connected_{false};
+    // Set by Shutdown, cleared by Close alone (under lifeMutex_); read by a connect under way.
     std::atomic<bool> shutDown_{false};
     std::vector<char> buffer_;
     std::size_t begin_ = 0, end_ = 0;  // unread bytes of buffer_

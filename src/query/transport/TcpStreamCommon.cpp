@@ -1,4 +1,5 @@
 // What TTcpStream does the same way on every system; TcpSockets.h names the system's part.
+#include <mutex>
 #include <string>
 
 #include "../protocol/Errors.h"
@@ -40,7 +41,11 @@ TTcpStream::TTcpStream(std::string host, std::uint16_t port, int connectTimeoutM
 TTcpStream::~TTcpStream() { Close(); }
 
 void TTcpStream::Connect() {
-    if (socket_ != tcp::NoSocket) Close();
+    {
+        // An old connection goes; a Shutdown since the last Close still holds.
+        const std::lock_guard lock(lifeMutex_);
+        DropSocket();
+    }
     const std::string service = std::to_string(port_);
     const std::string where = host_ + ":" + service;
     if (shutDown_) tcp::FailConnect(where, messages::ConnectCancelled);
@@ -55,9 +60,36 @@ void TTcpStream::Connect() {
         if (!name.empty() && name.back() == ']') name.pop_back();
     }
     const tcp::TAddressList addresses = tcp::Resolve(name, service, bracketed, where);
-    socket_ = ConnectToFirst(addresses.get(), deadline, where, &shutDown_);
-    connected_ = true;
+    const TNativeSocket connected = ConnectToFirst(addresses.get(), deadline, where, &shutDown_);
     begin_ = end_ = 0;
+    {
+        const std::lock_guard lock(lifeMutex_);
+        // A Shutdown before this point found no socket to shut down: it cancels the connect here.
+        if (!shutDown_) {
+            socket_ = connected;
+            connected_ = true;
+            return;
+        }
+    }
+    tcp::CloseSocket(connected);
+    tcp::FailConnect(where, messages::ConnectCancelled);
+}
+
+void TTcpStream::Shutdown() {
+    const std::lock_guard lock(lifeMutex_);
+    shutDown_ = true;
+    if (const TNativeSocket s = socket_; s != tcp::NoSocket) tcp::ShutdownSocket(s);
+}
+
+void TTcpStream::DropSocket() {
+    connected_ = false;
+    if (const TNativeSocket s = socket_.exchange(tcp::NoSocket); s != tcp::NoSocket) tcp::CloseSocket(s);
+}
+
+void TTcpStream::Close() {
+    const std::lock_guard lock(lifeMutex_);
+    DropSocket();
+    shutDown_ = false;
 }
 
 bool TTcpStream::Connected() const { return connected_; }

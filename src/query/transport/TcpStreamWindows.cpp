@@ -115,6 +115,10 @@ TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, co
     return s;
 }
 
+void ShutdownSocket(TNativeSocket socket) { shutdown(socket, SD_BOTH); }
+
+void CloseSocket(TNativeSocket socket) { closesocket(socket); }
+
 }  // namespace tcp
 
 using tcp::Clock;
@@ -155,19 +159,6 @@ void TTcpStream::Write(std::string_view bytes) {
         if (sent == SOCKET_ERROR) FailConnection(tcp::SystemReason(WSAGetLastError()));
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
-}
-
-void TTcpStream::Shutdown() {
-    shutDown_ = true;
-    const TNativeSocket s = socket_;
-    if (s != NoSocket) shutdown(s, SD_BOTH);
-}
-
-void TTcpStream::Close() {
-    connected_ = false;
-    const TNativeSocket s = socket_.exchange(NoSocket);
-    if (s != NoSocket) closesocket(s);
-    shutDown_ = false;
 }
 
 }  // namespace quorin
