@@ -109,7 +109,9 @@ public:
     // With FloodControl enabled, a line the server refuses for flooding (524) is sent again after
     // the time the server names, up to FloodControl.maxRetries times; from the first refusal on
     // every line is paced. A success of a line that builds the session (login, use, clientupdate
-    // of the nickname, servernotifyregister, ...) is remembered for Reconnect.
+    // of the nickname, servernotifyregister, ...) is remembered for Reconnect. With waitForReply
+    // the calling thread keeps its turn on the client while it reads ReplyLines: until its next
+    // command (or, on the threaded client, ReleaseResponseLock); other threads' commands wait.
     virtual void SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd);
     // Puts a bare line end on the wire without waiting.
     virtual void SendEmptyLine();

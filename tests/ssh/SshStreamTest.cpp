@@ -1,15 +1,25 @@
+#include <arpa/inet.h>
 #include <libssh/libssh.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <type_traits>
 
 #include "../query/ClientFixture.h"
 #include "SshFront.h"
 #include "VirtualServer.h"
+#include "query/protocol/Messages.h"
 #include "query/transport/SshStream.h"
 #include "threaded/QuorinTS3P.h"
 
@@ -164,9 +174,15 @@ TYPED_TEST(SshBothClients, LinesOfAHundredKilobytesPassWholeBothWays) {
     EXPECT_EQ(client->ReplyLines, (Lines{"client_id=7", OkLine}));
 }
 
-TYPED_TEST(SshBothClients, ConnectionClosedMidReplyTimesOutThenRefusesCommands) {
+// The base client raises TTimeoutError for a reply cut off, the threaded one TConnectionError
+// with the reason.
+TYPED_TEST(SshBothClients, ConnectionClosedMidReplyEndsTheWaitThenRefusesCommands) {
     this->server.Expect(Script().Send("x=1\n\rerr").Close());
-    EXPECT_THROW(this->client->SendCommand("clientlist", true, true), TTimeoutError);
+    if constexpr (std::is_same_v<TypeParam, TThreadedQuorinTS3>) {
+        EXPECT_THROW(this->client->SendCommand("clientlist", true, true), TConnectionError);
+    } else {
+        EXPECT_THROW(this->client->SendCommand("clientlist", true, true), TTimeoutError);
+    }
     EXPECT_THROW(this->client->SendCommand("whoami", true, true), TConnectionError);
 }
 
@@ -386,6 +402,152 @@ TEST(SshStreamThreads, ShutdownWakesAReaderBlockedInRead) {
     ASSERT_EQ(reader.wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(reader.get());
     EXPECT_THROW(stream->Write("whoami\n\r"), TConnectionError);
+}
+
+// A TCP port on 127.0.0.1 that takes connections and never sends a byte: an SSH client waits in
+// vain for the server's banner.
+class TMuteListener {
+public:
+    TMuteListener() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error(std::string("mute listener: ") + std::strerror(errno));
+        port_ = ntohs(address.sin_port);
+    }
+    ~TMuteListener() {
+        for (const int fd : {listener_, peer_})
+            if (fd >= 0) close(fd);
+    }
+    TMuteListener(const TMuteListener&) = delete;
+    TMuteListener& operator=(const TMuteListener&) = delete;
+
+    std::uint16_t Port() const { return port_; }
+
+    // Takes the next connection and waits for the client's first bytes (an SSH client's banner);
+    // false when either did not come within the limit.
+    bool AcceptAndAwaitBytes(std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        pollfd incoming{listener_, POLLIN, 0};
+        if (poll(&incoming, 1, MillisecondsTo(deadline)) != 1) return false;
+        peer_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer_ < 0) return false;
+        pollfd bytes{peer_, POLLIN, 0};
+        char first;
+        return poll(&bytes, 1, MillisecondsTo(deadline)) == 1 && recv(peer_, &first, 1, MSG_PEEK) == 1;
+    }
+    // The client closed the accepted connection within the limit (what it sent before is dropped).
+    bool PeerClosed(std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        char buffer[4096];
+        for (;;) {
+            pollfd p{peer_, POLLIN, 0};
+            if (peer_ < 0 || poll(&p, 1, MillisecondsTo(deadline)) != 1) return false;
+            const ssize_t got = recv(peer_, buffer, sizeof(buffer), 0);
+            if (got <= 0) return true;  // the end, or a reset
+        }
+    }
+
+private:
+    static int MillisecondsTo(Clock::time_point deadline) {
+        return static_cast<int>(
+            std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    }
+
+    int listener_;
+    int peer_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+std::string CancelledConnectMessage(std::uint16_t port) {
+    return messages::Fill(messages::ConnectFailed, {"127.0.0.1:" + std::to_string(port), messages::ConnectCancelled});
+}
+
+// Shutdown is how a client's destruction stops a (re)connect: it ends a handshake under way at
+// once although the server never answers, releases the socket, and cancels the next connect too.
+TEST(SshConnectCancel, ShutdownEndsAHandshakeWaitingForTheServer) {
+    TMuteListener mute;
+    TSshStream stream("127.0.0.1", mute.Port(), User, Password, {"SHA256:x", "", false}, 3000);
+    struct TOutcome {
+        std::string message = "connected";
+        Clock::time_point end;
+    };
+    auto connect = std::async(std::launch::async, [&] {
+        TOutcome outcome;
+        try {
+            stream.Connect();
+        } catch (const TConnectError& e) {
+            outcome.message = e.what();
+        }
+        outcome.end = Clock::now();
+        return outcome;
+    });
+    // The client's banner has come: the TCP connect is done and the handshake waits for the server.
+    const bool handshaking = mute.AcceptAndAwaitBytes(5s);
+    const auto shutdownAt = Clock::now();
+    stream.Shutdown();
+    if (connect.wait_for(10s) != std::future_status::ready) {
+        std::fprintf(stderr, "TSshStream::Connect did not end within 10 s of Shutdown\n");
+        std::abort();
+    }
+    const TOutcome outcome = connect.get();
+    ASSERT_TRUE(handshaking);
+    EXPECT_EQ(outcome.message, CancelledConnectMessage(mute.Port()));
+    EXPECT_LT(outcome.end - shutdownAt, 200ms);
+    EXPECT_FALSE(stream.Connected());
+    EXPECT_TRUE(mute.PeerClosed(5s));
+
+    const auto start = Clock::now();
+    try {
+        stream.Connect();
+        ADD_FAILURE() << "connected";
+    } catch (const TConnectError& e) {
+        EXPECT_EQ(std::string(e.what()), CancelledConnectMessage(mute.Port()));
+    }
+    EXPECT_LT(Clock::now() - start, 200ms);
+}
+
+// A Shutdown holds until Close, also for a connect that drops a session still up and for one
+// right after a Close; neither reaches the server. After Close the stream connects again.
+TEST(SshConnectCancel, AShutdownCancelsEveryConnectUntilClose) {
+    TSshServer ssh;
+    const auto stream = ssh.Stream(ssh.Pinned());
+    stream->Connect();
+    stream->Shutdown();
+    try {
+        stream->Connect();  // drops the session first ("quit"), then gives up
+        ADD_FAILURE() << "connected after Shutdown";
+    } catch (const TConnectError& e) {
+        EXPECT_EQ(std::string(e.what()), CancelledConnectMessage(ssh.front.Port()));
+    }
+    EXPECT_FALSE(stream->Connected());
+
+    stream->Close();
+    stream->Shutdown();
+    const auto start = Clock::now();
+    try {
+        stream->Connect();
+        ADD_FAILURE() << "connected after Close and Shutdown";
+    } catch (const TConnectError& e) {
+        EXPECT_EQ(std::string(e.what()), CancelledConnectMessage(ssh.front.Port()));
+    }
+    EXPECT_LT(Clock::now() - start, 200ms);
+
+    stream->Close();
+    ssh.server.Expect(Ok());
+    ASSERT_NO_THROW(stream->Connect());
+    stream->Write("whoami\n\r");
+    std::string received;
+    for (int reads = 0; reads < 20 && received.find(OkLine) == std::string::npos; ++reads)
+        received += stream->Read(5000);
+    EXPECT_NE(received.find(OkLine), std::string::npos) << received;
+    // Only the first and the last connect reached the server.
+    EXPECT_EQ(ssh.server.Lines(), (Lines{"quit", "whoami"}));
+    EXPECT_EQ(ssh.front.SessionsAccepted(), 2);
+    EXPECT_EQ(ssh.front.PasswordAttempts(), 2);
 }
 
 // The threaded client over SSH against a TeamSpeak 6 greeting: notifications pushed between the
