@@ -155,6 +155,8 @@ private:
     struct TLink {
         std::mutex mutex;
         std::condition_variable changed;
+        // Counts the events that woke the waiters, so that one can look for a change without the lock.
+        std::atomic<std::uint64_t> events{0};
         TMachine machine;
         // Notifications read while a reconnect builds the session; queued when it has.
         std::vector<std::function<void()>> held;
@@ -166,16 +168,29 @@ private:
         std::string reason;  // of a lost connection
     };
 
+    // Applies an event that may wake nobody: wakes every waiter when it returns true.
+    template <class Event>
+    bool ApplyMaybeWaking(Event event) {
+        std::unique_lock lock(Link.mutex);
+        const bool wakes = event(Link.machine);
+        if (!wakes) return false;
+        Link.events.fetch_add(1, std::memory_order_release);
+        lock.unlock();
+        Link.changed.notify_all();
+        return true;
+    }
     // Applies one event to the machine; wakes every waiter.
     template <class Event>
     auto Apply(Event event) {
         std::unique_lock lock(Link.mutex);
         if constexpr (std::is_void_v<decltype(event(Link.machine))>) {
             event(Link.machine);
+            Link.events.fetch_add(1, std::memory_order_release);
             lock.unlock();
             Link.changed.notify_all();
         } else {
             auto result = event(Link.machine);
+            Link.events.fetch_add(1, std::memory_order_release);
             lock.unlock();
             Link.changed.notify_all();
             return result;

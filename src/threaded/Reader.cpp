@@ -27,9 +27,13 @@ bool TThreadedQuorinTS3::ThreadRun() {
         const std::string_view received = Connection->Read(PollInterval);
         if (received.empty()) {
             const std::int32_t poll = PollInterval, limit = WaitLimit;
-            Apply([poll, limit](TMachine& machine) { return machine.PollSilent(poll, limit); });
+            ApplyMaybeWaking([poll, limit](TMachine& machine) { return machine.PollSilent(poll, limit); });
         } else {
-            const std::uint64_t sentBefore = Apply([](TMachine& machine) { return machine.BytesArrived(); });
+            std::uint64_t sentBefore;
+            {
+                const std::lock_guard lock(Link.mutex);  // wakes nobody
+                sentBefore = Link.machine.BytesArrived();
+            }
             std::vector<TReplyFramer::TItem> items;
             {
                 const std::lock_guard lock(FramerMutex);
@@ -63,7 +67,7 @@ void TThreadedQuorinTS3::HandleReply(std::string bytes, std::uint64_t sentBefore
         ReadErrorFields(errorLine, error);
         NoteBan(error);
     }
-    Apply([&](TMachine& machine) { return machine.ReplyFramed(std::move(bytes), sentBefore); });
+    ApplyMaybeWaking([&](TMachine& machine) { return machine.ReplyFramed(std::move(bytes), sentBefore); });
 }
 
 void TThreadedQuorinTS3::HandleLoss(const std::string& reason, bool tooLarge) {
@@ -87,12 +91,13 @@ void TThreadedQuorinTS3::HandleLoss(const std::string& reason, bool tooLarge) {
 void TThreadedQuorinTS3::KeepAliveIfDue() {
     if (!KeepAliveDue()) return;
     const bool commandUnderWay = !Floor.Free();  // a command under way is enough
-    const bool due = Apply([&](TMachine& machine) {
+    bool due;
+    {
+        const std::lock_guard lock(Link.mutex);  // wakes nobody: nobody waits for a keepalive to begin
         // Within the flood pacing, or not at all.
-        if (!machine.KeepAliveAllowed(commandUnderWay) || !Pacer.TryReserve()) return false;
-        machine.BeginKeepAlive();
-        return true;
-    });
+        due = Link.machine.KeepAliveAllowed(commandUnderWay) && Pacer.TryReserve();
+        if (due) Link.machine.BeginKeepAlive();
+    }
     if (!due) return;
     struct TEnd {
         TThreadedQuorinTS3& client;

@@ -9,6 +9,7 @@
 
 #include "../query/ClientFixture.h"
 #include "../query/LiveServer.h"
+#include "CallCount.h"
 #include "FastClient.h"
 #include "query/transport/TcpStream.h"
 
@@ -17,30 +18,6 @@ namespace {
 
 using namespace quorin::testing;
 using Clock = std::chrono::steady_clock;
-
-// Counts calls made on another thread; a test waits for a count with a time limit.
-class TCallCount {
-public:
-    void Add() {
-        // Notified under the lock: a waiter that returns may destroy this at once.
-        const std::lock_guard lock(mutex_);
-        ++count_;
-        changed_.notify_all();
-    }
-    bool WaitFor(int count, std::chrono::milliseconds limit) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return count_ >= count; });
-    }
-    int Count() {
-        const std::lock_guard lock(mutex_);
-        return count_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int count_ = 0;
-};
 
 // Runs the main thread's queue until the condition holds or the limit has passed.
 template <class Condition>
