@@ -1,6 +1,4 @@
 // The sender's path: a line out, and the reply the reader framed for it back to the caller.
-#include <thread>
-
 #include "../query/WaitCursor.h"
 #include "QuorinTS3P.h"
 #include "ThreadedLines.h"
@@ -12,8 +10,6 @@ using threaded::NotConnected;
 using TOutcome = TConnectionMachine::TOutcome;
 
 namespace {
-
-constexpr int WaitSpinRounds = 32;
 
 // Reports how a line's write ended, also when the send raises before its bytes went out.
 template <class Report>
@@ -88,7 +84,7 @@ TThreadedQuorinTS3::TExchangeEnd TThreadedQuorinTS3::Exchange(const std::string&
     }
     if (start.start == TMachine::TStart::Write) {
         TWriteEnding ending([this](TMachine::TWriteEnd end) {
-            Apply([end](TMachine& machine) { machine.WriteEnded(end); });
+            ApplyToExchange([end](TMachine& machine) { machine.WriteEnded(end); });
             // Part of a line on the wire: the stream can no longer be framed. The reader fails,
             // and the loss takes its course.
             if (end == TMachine::TWriteEnd::Failed) Connection->Shutdown();
@@ -102,17 +98,11 @@ TThreadedQuorinTS3::TExchangeEnd TThreadedQuorinTS3::Exchange(const std::string&
     }
     TExchangeEnd end;
     if (!line.awaitReply) return end;
-    // A reply on loopback comes within microseconds: a few rounds that let the reader (and a
-    // server on the same CPU) run cost less than a sleep and its wake-up.
-    const std::uint64_t seen = Link.events.load(std::memory_order_acquire);
-    for (int round = 0; round < WaitSpinRounds && Link.events.load(std::memory_order_acquire) == seen; ++round)
-        std::this_thread::yield();
     {
         std::unique_lock lock(Link.mutex);
         Link.changed.wait(lock, [&] { return Link.machine.Outcome() != TOutcome::Pending; });
         end.outcome = Link.machine.TakeOutcome(end.reply);
         end.reason = Link.machine.LossReason();
-        Link.events.fetch_add(1, std::memory_order_release);
     }
     Link.changed.notify_all();  // the exchange is idle: a reconnect may be waiting for that
     return end;

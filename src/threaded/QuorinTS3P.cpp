@@ -32,7 +32,10 @@ TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, 
 // The threads call no virtual method of the client, so that they may outlive a subclass's part
 // of it: they run until here, where every wait of theirs ends.
 TThreadedQuorinTS3::~TThreadedQuorinTS3() {
-    Apply([](TMachine& machine) { machine.Destroy(); });
+    Apply([](TMachine& machine) {
+        machine.Destroy();
+        return true;
+    });
     Floor.Close();
     Stopping.Give();
     {

@@ -154,9 +154,11 @@ private:
     // mutex held, and wakes every waiter.
     struct TLink {
         std::mutex mutex;
+        // Waited on by senders and by a reconnect that waits for the wire: the exchange changed.
         std::condition_variable changed;
-        // Counts the events that woke the waiters, so that one can look for a change without the lock.
-        std::atomic<std::uint64_t> events{0};
+        // Waited on by the background reconnect and by a reader that awaits a reconnect's end:
+        // the phase changed. Kept apart so that a round trip wakes nobody but its sender.
+        std::condition_variable life;
         TMachine machine;
         // Notifications read while a reconnect builds the session; queued when it has.
         std::vector<std::function<void()>> held;
@@ -168,33 +170,33 @@ private:
         std::string reason;  // of a lost connection
     };
 
-    // Applies an event that may wake nobody: wakes every waiter when it returns true.
+    // Applies an event of the exchange that wakes the senders when it returns true.
     template <class Event>
     bool ApplyMaybeWaking(Event event) {
         std::unique_lock lock(Link.mutex);
         const bool wakes = event(Link.machine);
         if (!wakes) return false;
-        Link.events.fetch_add(1, std::memory_order_release);
         lock.unlock();
         Link.changed.notify_all();
         return true;
     }
-    // Applies one event to the machine; wakes every waiter.
+    // Applies an event of the exchange; wakes the senders.
+    template <class Event>
+    void ApplyToExchange(Event event) {
+        ApplyMaybeWaking([&](TMachine& machine) {
+            event(machine);
+            return true;
+        });
+    }
+    // Applies an event of the connection's life; wakes every waiter.
     template <class Event>
     auto Apply(Event event) {
         std::unique_lock lock(Link.mutex);
-        if constexpr (std::is_void_v<decltype(event(Link.machine))>) {
-            event(Link.machine);
-            Link.events.fetch_add(1, std::memory_order_release);
-            lock.unlock();
-            Link.changed.notify_all();
-        } else {
-            auto result = event(Link.machine);
-            Link.events.fetch_add(1, std::memory_order_release);
-            lock.unlock();
-            Link.changed.notify_all();
-            return result;
-        }
+        auto result = event(Link.machine);
+        lock.unlock();
+        Link.changed.notify_all();
+        Link.life.notify_all();
+        return result;
     }
     // The line out and, when awaited, how its wait ended; raises when it may not go out.
     TExchangeEnd Exchange(const std::string& bytes, const TMachine::TLine& line, const std::string& command);

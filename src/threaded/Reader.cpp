@@ -82,7 +82,7 @@ void TThreadedQuorinTS3::HandleLoss(const std::string& reason, bool tooLarge) {
         // Lost while a reconnect builds the session: whether that counts as a lost connection
         // depends on how the reconnect ends.
         std::unique_lock lock(Link.mutex);
-        Link.changed.wait(lock, [&] { return Link.machine.Phase() != TMachine::TPhase::Rebuilding; });
+        Link.life.wait(lock, [&] { return Link.machine.Phase() != TMachine::TPhase::Rebuilding; });
         report = Link.machine.TakeLossReport();
     }
     if (report) RunDroppingExceptions(OnDisconnected.Get(), reason);
@@ -102,7 +102,7 @@ void TThreadedQuorinTS3::KeepAliveIfDue() {
     struct TEnd {
         TThreadedQuorinTS3& client;
         ~TEnd() {
-            client.Apply([](TMachine& machine) { machine.KeepAliveEnded(); });
+            client.ApplyToExchange([](TMachine& machine) { machine.KeepAliveEnded(); });
         }
     } end{*this};
     LogTraffic(KeepAliveLine);

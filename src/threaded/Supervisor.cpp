@@ -35,7 +35,10 @@ std::chrono::milliseconds ReconnectDelay(int attempt, std::minstd_rand& random) 
 void TThreadedQuorinTS3::Reconnect() {
     if (ReaderId.load() == std::this_thread::get_id()) {
         // From OnDisconnected: the reader cannot wait for its own end.
-        Apply([](TMachine& machine) { machine.RequestReconnectNow(); });
+        Apply([](TMachine& machine) {
+            machine.RequestReconnectNow();
+            return true;
+        });
         return;
     }
     if (!RunReconnect(false, true)) throw NotConnected("reconnect");
@@ -78,6 +81,7 @@ bool TThreadedQuorinTS3::RunReconnect(bool background, bool rethrow) {
             for (auto& call : held) QueueToMainThread(std::move(call), NotifyLane, MaxQueuedNotifications);
     }
     Link.changed.notify_all();
+    Link.life.notify_all();
     if (!succeeded) {
         StopReader();
         Connection->Close();
@@ -156,7 +160,7 @@ void TThreadedQuorinTS3::Supervise() {
         bool now;
         {
             std::unique_lock lock(Link.mutex);
-            Link.changed.wait(lock, [&] {
+            Link.life.wait(lock, [&] {
                 return Link.machine.Phase() == TMachine::TPhase::Destroyed || Link.machine.ReconnectWanted();
             });
             if (Link.machine.Phase() == TMachine::TPhase::Destroyed) return;
@@ -174,7 +178,7 @@ void TThreadedQuorinTS3::Supervise() {
                 delay = std::chrono::ceil<std::chrono::milliseconds>(bannedUntil - start) + FloodMargin;
             std::unique_lock lock(Link.mutex);
             // Ends early for destruction, or for a Reconnect handed over meanwhile.
-            Link.changed.wait_until(lock, start + delay, [&] {
+            Link.life.wait_until(lock, start + delay, [&] {
                 return Link.machine.Phase() == TMachine::TPhase::Destroyed || Link.machine.TakeReconnectNow();
             });
             if (Link.machine.Phase() == TMachine::TPhase::Destroyed) return;
