@@ -583,6 +583,55 @@ TEST(SshThreadedClient, DeliversNotificationsBetweenReplyLines) {
                                                                           {"notifyclientleftview", "clid=5"}}));
 }
 
+// Connects its first stream once and every later connect through the second, so that a client's
+// reconnect can be sent to another server than its first connect.
+class TSecondServerStream final : public TByteStream {
+public:
+    TSecondServerStream(std::unique_ptr<TByteStream> first, std::unique_ptr<TByteStream> later)
+        : first_(std::move(first)), later_(std::move(later)) {}
+    void Connect() override {
+        current_ = connects_++ == 0 ? first_.get() : later_.get();
+        current_->Connect();
+    }
+    bool Connected() const override { return current_->Connected(); }
+    std::string_view Read(int timeoutMs) override { return current_->Read(timeoutMs); }
+    void Write(std::string_view bytes) override { current_->Write(bytes); }
+    // Both: a reconnect's Shutdown must reach the stream that is connecting.
+    void Shutdown() override {
+        first_->Shutdown();
+        later_->Shutdown();
+    }
+    void Close() override {
+        first_->Close();
+        later_->Close();
+    }
+
+private:
+    std::unique_ptr<TByteStream> first_, later_;
+    TByteStream* current_ = first_.get();
+    int connects_ = 0;
+};
+
+// The background reconnect's SSH handshake with a server that never sends its banner: the
+// client's destruction cancels it and returns at once, not after the connect time-out.
+TEST(SshThreadedClient, DestructionDuringAReconnectsHandshakeReturnsAtOnce) {
+    TSshServer ssh;
+    TMuteListener mute;
+    auto client = std::make_unique<TThreadedQuorinTS3>(
+        std::make_unique<TSecondServerStream>(
+            ssh.Stream(ssh.Pinned()),
+            std::make_unique<TSshStream>("127.0.0.1", mute.Port(), User, Password, ssh.Pinned(), 10000)),
+        false);
+    client->AutoReconnect = true;
+    ssh.server.Expect(Script().Close());
+    EXPECT_THROW(client->SendCommand("whoami", true, true), TConnectionError);
+    // The first attempt, a second after the loss: its banner has reached the mute server.
+    ASSERT_TRUE(mute.AcceptAndAwaitBytes(5s)) << "no reconnect reached the second server";
+    const auto start = Clock::now();
+    client.reset();
+    EXPECT_LT(Clock::now() - start, 200ms);
+}
+
 }  // namespace
 }  // namespace quorin
 
