@@ -14,7 +14,9 @@ namespace quorin {
 //
 // The state is a pair: the connection's phase and the exchange of the line on the wire. Lines go
 // out only in the phases Open (commands) and Rebuilding (the reconnect's own lines), one at a
-// time; nothing else writes while a line is being written.
+// time; nothing else writes while a line is being written. A reconnect begins only while no line
+// is under way, and until it ends only its own lines go out: the stream is never closed or
+// connected anew under a writer.
 class TConnectionMachine {
 public:
     enum class TPhase {
