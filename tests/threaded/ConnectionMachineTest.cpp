@@ -198,7 +198,10 @@ TEST(ConnectionMachine, EveryTransition) {
         {"reply taken", ReplyReady, Take, "reply: own", P::Open, X::Idle},
         {"a reply nobody asked for", Idle, FramedNow, "dropped", P::Open, X::Idle},
         {"the owed reply comes", Owing,
-         [](TMachine& m) { return FramedNow(m) + ", " + std::to_string(m.Owed()) + " owed"; }, "dropped, 0 owed",
+         [](TMachine& m) {
+             const std::string framed = FramedNow(m);
+             return framed + ", " + std::to_string(m.Owed()) + " owed";
+         }, "dropped, 0 owed",
          P::Open, X::Idle},
         // Silence.
         {"silence within the limit", Awaiting, [](TMachine& m) { return m.PollSilent(Limit, Limit) ? "timed out" : ""; },
@@ -246,7 +249,10 @@ TEST(ConnectionMachine, EveryTransition) {
          },
          "too large", P::Broken, X::Awaiting},
         {"lost again", Broken, [](TMachine& m) { return Lost(m, false); }, "nothing", P::Broken, X::Idle},
-        {"a command after the loss", BackingOff, [](TMachine& m) { return Begin(m, Command) + ": " + m.LossReason(); },
+        {"a command after the loss", BackingOff, [](TMachine& m) {
+             const std::string begun = Begin(m, Command);
+             return begun + ": " + m.LossReason();
+         },
          "refused: lost: gone", P::BackingOff, X::Idle},
         // Quit.
         {"quit goes out", Idle, [](TMachine& m) { return Begin(m, Quit); }, "write, drop stale", P::Closed,
@@ -288,7 +294,10 @@ TEST(ConnectionMachine, EveryTransition) {
          X::TimedOut},
         {"the server speaks first", Rebuilding, FramedNow, "handed over", P::Rebuilding, X::Idle},
         {"its first line takes that answer", RefusedOnArrival,
-         [](TMachine& m) { return Begin(m, RebuildLine) + ", " + Take(m); },
+         [](TMachine& m) {
+             const std::string begun = Begin(m, RebuildLine);
+             return begun + ", " + Take(m);
+         },
          "already answered, reply: error id=3329 msg=banned", P::Rebuilding, X::Idle},
         {"no line took it", RefusedOnArrival,
          [](TMachine& m) {
@@ -322,8 +331,9 @@ TEST(ConnectionMachine, EveryTransition) {
          "reconnected, loss reported", P::BackingOff, X::Idle},
         {"fails, tried again", Rebuilding,
          [](TMachine& m) {
-             const std::string end = Ended(m, false, true);
-             return end + (m.TakeLossReport() ? ", loss reported" : "") + ": " + m.LossReason();
+             std::string end = Ended(m, false, true);
+             if (m.TakeLossReport()) end += ", loss reported";
+             return end + ": " + m.LossReason();
          },
          "nothing: attempt failed", P::BackingOff, X::Idle},
         {"fails, not tried again", Rebuilding, [](TMachine& m) { return Ended(m, false, false); }, "nothing",
@@ -337,7 +347,8 @@ TEST(ConnectionMachine, EveryTransition) {
         {"a reconnect asked for on the reader", Broken,
          [](TMachine& m) {
              m.RequestReconnectNow();
-             return std::string(m.TakeReconnectNow() ? "now" : "") + (m.ReconnectWanted() ? ", wanted" : "");
+             const std::string now = m.TakeReconnectNow() ? "now" : "";
+             return now + (m.ReconnectWanted() ? ", wanted" : "");
          },
          "now, wanted", P::BackingOff, X::Idle},
         {"AutoReconnect turned off", BackingOff,

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "../query/ClientFixture.h"
+#include "CallCount.h"
 #include "FastClient.h"
 #include "query/transport/TcpStream.h"
 
@@ -209,9 +210,9 @@ TEST(ThreadedClientFailures, CommandFailingAfterItsReplyStillGivesTheReplyBack) 
 
 TEST(ThreadedClientFailures, SenderIsWokenAtOnceWhenTheConnectionBreaks) {
     sim::ScriptedServer server;
+    TCallCount disconnects;  // declared before the client, whose reader calls it
     TThreadedQuorinTS3 client("127.0.0.1", server.Port(), false);
-    std::atomic<int> disconnects = 0;
-    client.OnDisconnected = [&](const std::string&) { ++disconnects; };
+    client.OnDisconnected = [&](const std::string&) { disconnects.Add(); };
     client.SetReadTimeout(10000);
     server.Expect(Script().Send("x=1\n\r").Pause(50ms).Close());
     const auto start = Clock::now();
@@ -224,7 +225,9 @@ TEST(ThreadedClientFailures, SenderIsWokenAtOnceWhenTheConnectionBreaks) {
     EXPECT_LT(Clock::now() - start, 2s);
     EXPECT_THROW(client.SendCommand("whoami", true, true), TConnectionError);
     client.Quit();
-    EXPECT_EQ(disconnects, 1);
+    // Reported on the reader once the waiting caller has been woken.
+    EXPECT_TRUE(disconnects.WaitFor(1, 2s));
+    EXPECT_EQ(disconnects.Count(), 1);
 }
 
 TEST(ThreadedClientFailures, ReplyBeyondTheSizeLimitRaisesAndLeavesTheConnectionUnusable) {
