@@ -53,6 +53,10 @@ public:
     std::string LastCommand;
     // Read time-out in ms that the snapshot commands switch to on request; 0 or less: no limit.
     std::int32_t LongTimeout = 0;
+    // The longest a whole reply may take, in ms from the end of its command's write, however
+    // steadily its bytes (or, on the threaded client, notifications) keep coming; never shorter
+    // than the reply time-out. 0 or less, or a reply time-out without limit: no deadline.
+    std::int32_t ReplyDeadline = 4 * DefaultReplyTimeoutMs;
     // Name the missing permission of a permission error by asking the server.
     bool ResolvePermNames = true;
     // Take the error "database empty result set" (1281) as success.
@@ -468,11 +472,18 @@ protected:
     // For a reply refused for flooding (524) with control enabled: paces from now on, and says
     // whether the line goes again after `retries` earlier retries.
     bool FloodRetryDue(const TError& reply, const TFloodControl& control, std::int32_t retries);
-    // Waits the time a flood refusal names; false when the client is being destroyed.
+    // Waits the time a flood refusal names (FloodRetryDue has checked it against the cap); false
+    // when the client is being destroyed or its connection has ended.
     bool AwaitFloodHint(const TError& refusal);
+    // The wait before a refused line goes again; false when it was cut short because the client is
+    // being destroyed (the threaded client: or its connection ended).
+    virtual bool AwaitRetry(std::chrono::milliseconds wait);
     // Records that a line went out now (for the keepalive).
     void NoteSent() { LastSent = Clock::now().time_since_epoch().count(); }
     bool KeepAliveDue() const;
+    // The whole reply's limit (ReplyDeadline) for a reply time-out of `replyTimeoutMs`, in ms;
+    // negative: none.
+    std::int32_t DeadlineFor(std::int32_t replyTimeoutMs) const;
 
     // Ends the use of the reply that a command method has read: gives the command floor back.
     // Called once per published reply, on every way out; does nothing when no reply is kept.

@@ -207,7 +207,14 @@ void TQuorinTS3::SendLine(const std::string& command, bool waitForReply, bool ap
     WaitForReply();
 }
 
+std::int32_t TQuorinTS3::DeadlineFor(std::int32_t replyTimeoutMs) const {
+    if (ReplyDeadline <= 0 || replyTimeoutMs < 0) return -1;
+    return std::max(ReplyDeadline, replyTimeoutMs);
+}
+
 void TQuorinTS3::WaitForReply() {
+    const std::int32_t deadlineMs = DeadlineFor(ReadTimeoutMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(deadlineMs, 0));
     for (;;) {
         while (Framer.HasItem()) {
             TReplyFramer::TItem item = Framer.TakeItem();
@@ -218,15 +225,26 @@ void TQuorinTS3::WaitForReply() {
             PublishReply(std::move(item.bytes));
             return;
         }
+        // Each read waits for the silence limit, and never past the whole reply's deadline.
+        int readMs = ReadTimeoutMs;
+        bool deadlineNear = false;
+        if (deadlineMs >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (readMs < 0 || left <= readMs) {
+                readMs = static_cast<int>(std::max<decltype(left)>(left, 0));
+                deadlineNear = true;
+            }
+        }
         std::string_view received;
         try {
-            received = Connection->Read(ReadTimeoutMs);
+            received = Connection->Read(readMs);
         } catch (const TConnectionError&) {
             throw TTimeoutError();
         }
         if (received.empty()) {
             ++OwedReplies;
-            throw TTimeoutError();
+            if (deadlineNear) throw TTimeoutError::ReplyUnfinished(deadlineMs);
+            throw TTimeoutError::Silence(ReadTimeoutMs);
         }
         try {
             Framer.Feed(received);

@@ -9,12 +9,13 @@ namespace quorin {
 bool TQuorinTS3::FloodRetryDue(const TError& reply, const TFloodControl& control, std::int32_t retries) {
     if (reply.id != FloodRefusedErrorId || !control.enabled) return false;
     Pacer.StartPacing();
-    return retries < control.maxRetries;
+    // A wait beyond the cap is no wait a real server asks for: the refusal raises at once.
+    return retries < control.maxRetries && FloodWaitHint(reply.extra_msg) <= std::chrono::milliseconds(control.maxFloodWaitMs);
 }
 
-bool TQuorinTS3::AwaitFloodHint(const TError& refusal) {
-    return Stopping.WaitFor(FloodWaitHint(refusal.extra_msg) + FloodMargin);
-}
+bool TQuorinTS3::AwaitFloodHint(const TError& refusal) { return AwaitRetry(FloodWaitHint(refusal.extra_msg) + FloodMargin); }
+
+bool TQuorinTS3::AwaitRetry(std::chrono::milliseconds wait) { return Stopping.WaitFor(wait); }
 
 bool TQuorinTS3::AwaitSendSlot() {
     const Clock::time_point slot = Pacer.Reserve();

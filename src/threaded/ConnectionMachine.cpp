@@ -81,9 +81,15 @@ TConnectionMachine::TOutcome TConnectionMachine::TakeOutcome(std::string& reply)
     return outcome;
 }
 
-std::uint64_t TConnectionMachine::BytesArrived() {
+void TConnectionMachine::ReplyBytesArrived() {
     if (exchange_ == TExchange::Awaiting) elapsedMs_ = 0;  // the limit holds for silence, not for a long reply
-    return sent_;
+}
+
+bool TConnectionMachine::DeadlinePassed() {
+    if (exchange_ != TExchange::Awaiting) return false;
+    exchange_ = TExchange::TimedOut;
+    ++owed_;
+    return true;
 }
 
 bool TConnectionMachine::ReplyFramed(std::string&& reply, std::uint64_t sentBefore) {

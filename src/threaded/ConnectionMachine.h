@@ -95,13 +95,15 @@ public:
     TWriteStart BeginWrite(const TLine& line);
     void WriteEnded(TWriteEnd end);
     TOutcome Outcome() const;
+    // The sender's deadline for the whole reply passed; true when that ended its wait (the reply
+    // then counts as timed out, and is dropped when it comes).
+    bool DeadlinePassed();
     // Ends the wait: the exchange is idle again; a reply's bytes move to `reply`.
     TOutcome TakeOutcome(std::string& reply);
 
     // --- the reader's path ---
-    // Bytes arrived; returns Sent() as it was then (a reply framed from bytes read before a
-    // line was counted cannot be its reply).
-    std::uint64_t BytesArrived();
+    // Bytes of reply lines arrived (notifications do not count): the silence count starts anew.
+    void ReplyBytesArrived();
     // A complete reply was framed; true when it went to a waiting sender.
     bool ReplyFramed(std::string&& reply, std::uint64_t sentBefore);
     // A poll of `pollMs` passed in silence; true when the awaited reply timed out. A command's

@@ -53,7 +53,8 @@ void TThreadedQuorinTS3::SendLine(const std::string& command, bool waitForReply,
             PublishReply(std::move(end.reply));
             return;
         case TOutcome::TimedOut:
-            throw TTimeoutError();
+            if (end.deadlinePassed) throw TTimeoutError::ReplyUnfinished(end.deadlineMs);
+            throw TTimeoutError::Silence(WaitLimit);
         case TOutcome::Lost:
             throw TConnectionError(messages::Fill(messages::LostWhileAwaiting, {LastCommand, end.reason}));
         case TOutcome::TooLarge:
@@ -98,9 +99,16 @@ TThreadedQuorinTS3::TExchangeEnd TThreadedQuorinTS3::Exchange(const std::string&
     }
     TExchangeEnd end;
     if (!line.awaitReply) return end;
+    end.deadlineMs = DeadlineFor(line.rebuild ? line.limitMs : WaitLimit.load());
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(end.deadlineMs, 0));
     {
         std::unique_lock lock(Link.mutex);
-        Link.changed.wait(lock, [&] { return Link.machine.Outcome() != TOutcome::Pending; });
+        const auto answered = [&] { return Link.machine.Outcome() != TOutcome::Pending; };
+        if (end.deadlineMs < 0) {
+            Link.changed.wait(lock, answered);
+        } else if (!Link.changed.wait_until(lock, deadline, answered)) {
+            end.deadlinePassed = Link.machine.DeadlinePassed();
+        }
         end.outcome = Link.machine.TakeOutcome(end.reply);
         end.reason = Link.machine.LossReason();
     }

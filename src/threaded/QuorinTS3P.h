@@ -98,7 +98,7 @@ public:
     // The most notification lines of this client that wait for CheckSynchronize; when a further
     // one arrives the oldest waiting is dropped (see DroppedNotifications), so that a main thread
     // that stops calling CheckSynchronize cannot exhaust memory. 0: no bound.
-    std::atomic<std::size_t> MaxQueuedNotifications{0};
+    std::atomic<std::size_t> MaxQueuedNotifications{100000};
     // The notification lines dropped so far because MaxQueuedNotifications was reached.
     std::uint64_t DroppedNotifications() const;
     // Called with the reason on the reader thread when an open connection fails, once per
@@ -136,6 +136,8 @@ protected:
 
     void SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) override;
     TError ReplayLine(const std::string& line) override;
+    // Ends early also when the connection ends.
+    bool AwaitRetry(std::chrono::milliseconds wait) override;
     void FinishReply() override { ReleaseResponseLock(); }
     bool DecodeUTF8IsOwn() const override;
     // Called by the sender once the command counts as sent and before its bytes go out: from
@@ -168,6 +170,8 @@ private:
         TMachine::TOutcome outcome = TMachine::TOutcome::Pending;
         std::string reply;
         std::string reason;  // of a lost connection
+        std::int32_t deadlineMs = -1;  // the whole reply's limit; negative: none
+        bool deadlinePassed = false;   // a time-out of the whole reply, not of silence
     };
 
     // Applies an event of the exchange that wakes the senders when it returns true.
@@ -222,6 +226,9 @@ private:
     void Rebuild();
     // One line of the session being built again, its flood retries included.
     TError ReplayOne(const std::string& line);
+    // Waits while the connection (or the one being built) is up; false when it ended or the
+    // client is being destroyed first.
+    bool AwaitWhileConnected(std::chrono::milliseconds wait, bool rebuild);
     // The background reconnects.
     void Supervise();
     // Notes the time a ban names, from a reply's error line, for the next reconnect attempt.

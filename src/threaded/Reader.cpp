@@ -32,13 +32,22 @@ bool TThreadedQuorinTS3::ThreadRun() {
             std::uint64_t sentBefore;
             {
                 const std::lock_guard lock(Link.mutex);  // wakes nobody
-                sentBefore = Link.machine.BytesArrived();
+                sentBefore = Link.machine.Sent();
             }
             std::vector<TReplyFramer::TItem> items;
             {
                 const std::lock_guard lock(FramerMutex);
                 NotifyFramer.Feed(received);
                 while (NotifyFramer.HasItem()) items.push_back(NotifyFramer.TakeItem());
+            }
+            // Bytes beyond the whole notifications read are a reply's (or the start of a line):
+            // notifications alone do not keep a reply's wait alive.
+            std::size_t notificationBytes = 0;
+            for (const auto& item : items)
+                if (item.kind == TReplyFramer::TKind::Notification) notificationBytes += item.bytes.size() + 2;
+            if (received.size() > notificationBytes) {
+                const std::lock_guard lock(Link.mutex);  // wakes nobody
+                Link.machine.ReplyBytesArrived();
             }
             for (auto& item : items) {
                 if (item.kind == TReplyFramer::TKind::Notification) {
@@ -112,8 +121,12 @@ void TThreadedQuorinTS3::KeepAliveIfDue() {
 
 void TThreadedQuorinTS3::NoteBan(const TError& error) {
     if (error.id != BannedErrorId && error.id != FloodBannedErrorId) return;
-    if (const auto retry = BanRetryHint(error.extra_msg))
-        BannedUntil = (Clock::now() + *retry).time_since_epoch().count();
+    if (const auto retry = BanRetryHint(error.extra_msg)) {
+        // Waited out up to the cap only: a hint of years is no ban a real server imposes.
+        const std::chrono::milliseconds wait =
+            std::min<std::chrono::milliseconds>(*retry, std::chrono::milliseconds(Pacer.Settings().maxBanWaitMs));
+        BannedUntil = (Clock::now() + wait).time_since_epoch().count();
+    }
 }
 
 }  // namespace quorin

@@ -125,6 +125,13 @@ void TThreadedQuorinTS3::Rebuild() {
 
 TError TThreadedQuorinTS3::ReplayLine(const std::string& line) { return ReplayOne(line); }
 
+bool TThreadedQuorinTS3::AwaitRetry(std::chrono::milliseconds wait) { return AwaitWhileConnected(wait, false); }
+
+bool TThreadedQuorinTS3::AwaitWhileConnected(std::chrono::milliseconds wait, bool rebuild) {
+    std::unique_lock lock(Link.mutex);
+    return !Link.life.wait_for(lock, wait, [&] { return Link.machine.Refusal(rebuild) != TMachine::TRefusal::None; });
+}
+
 TError TThreadedQuorinTS3::ReplayOne(const std::string& line) {
     const std::string bytes = line + std::string(threaded::LineEnd);
     const TFloodControl control = Pacer.Settings();
@@ -136,7 +143,8 @@ TError TThreadedQuorinTS3::ReplayOne(const std::string& line) {
             case TOutcome::Reply:
                 break;
             case TOutcome::TimedOut:
-                throw TTimeoutError();
+                if (end.deadlinePassed) throw TTimeoutError::ReplyUnfinished(end.deadlineMs);
+                throw TTimeoutError::Silence(limit);
             case TOutcome::Lost:
             case TOutcome::TooLarge:
                 throw TConnectionError(messages::Fill(messages::LostWhileAwaiting, {FirstWord(line), end.reason}));
@@ -149,7 +157,7 @@ TError TThreadedQuorinTS3::ReplayOne(const std::string& line) {
         error.command = FirstWord(line);
         NoteBan(error);
         if (!FloodRetryDue(error, control, retries)) return error;
-        if (!AwaitFloodHint(error)) throw NotConnected(line);
+        if (!AwaitWhileConnected(FloodWaitHint(error.extra_msg) + FloodMargin, true)) throw NotConnected(line);
     }
 }
 

@@ -52,7 +52,8 @@ TEST_F(RoundTrip, RefusesACommandHoldingALineBreakWithoutSendingIt) {
     EXPECT_EQ(server.Lines(), Lines{"whoami"});
 }
 
-TEST_F(RoundTrip, TimesOutWithTheFixedMessageAndKeepsEveryLaterReplyItsOwn) {
+// The message names the limit that passed: 0.15 s of silence here.
+TEST_F(RoundTrip, TimesOutNamingTheLimitAndKeepsEveryLaterReplyItsOwn) {
     Sent([&] { client->SendCommand("first", true, true); }, ReplyLines({"earlier=1", OkLine}));
     const Lines earlier = client->ReplyLines;
     client->SetReadTimeout(150);
@@ -62,7 +63,7 @@ TEST_F(RoundTrip, TimesOutWithTheFixedMessageAndKeepsEveryLaterReplyItsOwn) {
         FAIL() << "no time-out";
     } catch (const TTimeoutError& e) {
         EXPECT_STREQ(e.what(),
-                     "Die Abfrage wurde nicht innerhalb von 5 Sekunden erfüllt.\r\nEntweder hast du die Verbindung "
+                     "Die Abfrage wurde nicht innerhalb von 0,15 Sekunden erfüllt.\r\nEntweder hast du die Verbindung "
                      "verloren, wurdest für Flooden gekickt oder der Server war zu langsam.\r\nTritt der Fehler beim "
                      "Einloggen auf, warte einige Minuten und erhöhe die „Befehle bis Flood“.");
     }

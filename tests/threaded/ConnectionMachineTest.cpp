@@ -216,11 +216,16 @@ TEST(ConnectionMachine, EveryTransition) {
         {"bytes restart the count", Awaiting,
          [](TMachine& m) {
              m.PollSilent(Limit, Limit);
-             m.BytesArrived();
+             m.ReplyBytesArrived();
              return m.PollSilent(Limit, Limit) ? "timed out" : "";
          },
          "", P::Open, X::Awaiting},
         {"time-out taken", TimedOut, Take, "timed out", P::Open, X::Idle},
+        {"the whole reply's deadline passes", Awaiting,
+         [](TMachine& m) { return m.DeadlinePassed() ? std::to_string(m.Owed()) + " owed" : ""; }, "1 owed", P::Open,
+         X::TimedOut},
+        {"the deadline passes as the reply comes", ReplyReady, [](TMachine& m) { return m.DeadlinePassed() ? "timed out" : ""; },
+         "", P::Open, X::ReplyReady},
         // The keepalive.
         {"keepalive when idle", Idle, [](TMachine& m) { return m.KeepAliveAllowed(false) ? "allowed" : ""; },
          "allowed", P::Open, X::Idle},

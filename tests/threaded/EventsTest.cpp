@@ -427,13 +427,14 @@ TEST_F(Events, AHandlerMaySendCommandsOnTheSameClient) {
 }
 
 // Ten moves reach two clients while the main thread runs no deliveries; one keeps at most three
-// of its own waiting.
+// of its own waiting, the other (bound 0) all.
 TEST(EventQueue, ABoundDropsTheOldestWaitingOfItsOwnClientOnly) {
     sim::ScriptedServer boundedServer, freeServer;
     TFastClient bounded("127.0.0.1", boundedServer.Port(), false);
     TFastClient unbounded("127.0.0.1", freeServer.Port(), false);
-    EXPECT_EQ(bounded.MaxQueuedNotifications.load(), 0u);
+    EXPECT_EQ(bounded.MaxQueuedNotifications.load(), 100000u);  // bounded unless told otherwise
     bounded.MaxQueuedNotifications = 3;
+    unbounded.MaxQueuedNotifications = 0;
     std::vector<std::string> log;
     bounded.OnClientMoved = [&](const TClientMovedEvent& e) { log.push_back("bounded " + std::to_string(e.clid)); };
     unbounded.OnClientMoved = [&](const TClientMovedEvent& e) { log.push_back("free " + std::to_string(e.clid)); };

@@ -1,5 +1,6 @@
 #include "Errors.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "Messages.h"
@@ -18,6 +19,31 @@ std::string FormatError(const TError& e) {
 TTS3Error::TTS3Error(const TError& error) : TQuorinError(FormatError(error)), Error(error) {}
 
 TTimeoutError::TTimeoutError() : TQuorinError(messages::ReplyTimedOut) {}
+
+TTimeoutError::TTimeoutError(const std::string& message) : TQuorinError(message) {}
+
+namespace {
+
+// Seconds as a German text: "5", "0,2", "12,5".
+std::string Seconds(std::int32_t milliseconds) {
+    std::string text = std::to_string(milliseconds / 1000);
+    if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
+        std::string fraction = std::to_string(1000 + rest).substr(1);
+        while (fraction.back() == '0') fraction.pop_back();
+        text += "," + fraction;
+    }
+    return text;
+}
+
+}  // namespace
+
+TTimeoutError TTimeoutError::Silence(std::int32_t limitMs) {
+    return TTimeoutError(messages::Fill(messages::ReplySilentFor, {Seconds(std::max(limitMs, 0))}));
+}
+
+TTimeoutError TTimeoutError::ReplyUnfinished(std::int32_t limitMs) {
+    return TTimeoutError(messages::Fill(messages::ReplyUnfinished, {Seconds(std::max(limitMs, 0))}));
+}
 
 TTS3FtInitError::TTS3FtInitError(const TFtInitError& error)
     : TQuorinError(messages::Fill(messages::FtInitRefused,

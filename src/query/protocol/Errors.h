@@ -48,7 +48,14 @@ public:
 class TTimeoutError : public TQuorinError {
 public:
     TTimeoutError();
+    // No byte of the reply for `limitMs`: the message names that limit.
+    static TTimeoutError Silence(std::int32_t limitMs);
+    // The reply did not end within its deadline of `limitMs`, although bytes kept coming.
+    static TTimeoutError ReplyUnfinished(std::int32_t limitMs);
     QUORIN_ERROR_CLASS_NAME(TTimeoutError)
+
+private:
+    explicit TTimeoutError(const std::string& message);
 };
 
 // The server refused to set up a file transfer.

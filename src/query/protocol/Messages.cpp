@@ -38,6 +38,17 @@ const char* const ReplyTimedOut =
     "Tritt der Fehler beim Einloggen auf, warte einige Minuten und erhöhe die \u201EBefehle bis "
     "Flood\u201C.";
 
+const char* const ReplySilentFor =
+    "Die Abfrage wurde nicht innerhalb von %s Sekunden erfüllt.\r\n"
+    "Entweder hast du die Verbindung verloren, wurdest für Flooden gekickt oder der Server war zu "
+    "langsam.\r\n"
+    "Tritt der Fehler beim Einloggen auf, warte einige Minuten und erhöhe die \u201EBefehle bis "
+    "Flood\u201C.";
+
+const char* const ReplyUnfinished =
+    "Die Antwort des Servers kam nicht innerhalb von %s Sekunden vollständig an: er sendet zu langsam "
+    "oder ohne Ende.";
+
 const char* const FtInitRefused =
     "Es konnte kein Dateiübertragungs-Schlüssel angefordert werden.\r\n"
     "Status: %d\r\n"

@@ -16,6 +16,10 @@ extern const char* const QueryFailed;
 // Filled with: command, msg, id, failed permission.
 extern const char* const QueryFailedPermission;
 extern const char* const ReplyTimedOut;
+// Filled with: the limit in seconds.
+extern const char* const ReplySilentFor;
+// Filled with: the limit in seconds.
+extern const char* const ReplyUnfinished;
 // Filled with: status, msg, size.
 extern const char* const FtInitRefused;
 
