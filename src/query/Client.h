@@ -18,6 +18,7 @@
 #include "protocol/CommandLine.h"
 #include "protocol/Defaults.h"
 #include "protocol/Errors.h"
+#include "protocol/Messages.h"
 #include "protocol/Numbers.h"
 #include "protocol/ReplyFramer.h"
 #include "records/RecordTypes.h"
@@ -113,9 +114,9 @@ public:
     // With FloodControl enabled, a line the server refuses for flooding (524) is sent again after
     // the time the server names, up to FloodControl.maxRetries times; from the first refusal on
     // every line is paced. A success of a line that builds the session (login, use, clientupdate
-    // of the nickname, servernotifyregister, ...) is remembered for Reconnect. With waitForReply
-    // the calling thread keeps its turn on the client while it reads ReplyLines: until its next
-    // command (or, on the threaded client, ReleaseResponseLock); other threads' commands wait.
+    // of the nickname, servernotifyregister, ...) is remembered for Reconnect. Other threads'
+    // commands wait while it runs; ReplyLines then holds its reply until the next command of any
+    // thread (the command methods read their reply before another thread's command starts).
     virtual void SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd);
     // Puts a bare line end on the wire without waiting.
     virtual void SendEmptyLine();
@@ -485,18 +486,25 @@ protected:
     // negative: none.
     std::int32_t DeadlineFor(std::int32_t replyTimeoutMs) const;
 
-    // Ends the use of the reply that a command method has read: gives the command floor back.
-    // Called once per published reply, on every way out; does nothing when no reply is kept.
-    virtual void FinishReply() { Floor.EndReply(); }
+    // Ends the use of the reply that a command method has read; a hook for subclasses, called
+    // once per command method, on every way out, before the client is free for other threads.
+    virtual void FinishReply() {}
 
-    // Calls FinishReply when the command method that holds it returns or raises.
+    // The client's turn for one command method: taken before its line goes out, so that no other
+    // thread's command comes between its line, its reply and the reading of the reply; ends with
+    // FinishReply when the method returns or raises.
     class TReplyScope {
     public:
-        explicit TReplyScope(TQuorinTS3& client) : client_(&client) {}
+        explicit TReplyScope(TQuorinTS3& client) : client_(&client) {
+            if (!client.Floor.Take())
+                throw TConnectionError(messages::Fill(messages::NotConnected, {client.LastCommand}));
+        }
         TReplyScope(TReplyScope&& other) noexcept : client_(std::exchange(other.client_, nullptr)) {}
         TReplyScope& operator=(TReplyScope&&) = delete;
         ~TReplyScope() {
-            if (client_) client_->FinishReply();
+            if (!client_) return;
+            client_->FinishReply();
+            client_->Floor.Give();
         }
 
     private:

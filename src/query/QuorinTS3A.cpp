@@ -145,15 +145,10 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
     if (!Floor.Take())
         throw TConnectionError(messages::Fill(messages::NotConnected, {command.substr(0, command.find(' '))}));
     const TFloorScope floor(Floor);
-    // A new command of this thread ends the use of the reply it kept before.
-    Floor.EndReply();
     Pacer.Adopt(FloodControl);
     for (std::int32_t retries = 0;; ++retries) {
         SendLine(command, waitForReply, appendLineEnd);
-        if (!waitForReply) return;
-        // The command method reads the reply, and FinishReply gives the floor back.
-        Floor.KeepForReply();
-        if (ReplyLines.empty()) return;
+        if (!waitForReply || ReplyLines.empty()) return;
         // Every reply passes here: its error line is read for its id alone unless it was refused.
         const std::string_view errorLine = ReplyLines.back();
         const std::int64_t id = ReadNumber(errorLine, "id");
@@ -166,7 +161,6 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         ReadErrorFields(errorLine, refusal);
         if (!FloodRetryDue(refusal, FloodControl, retries)) return;
         // The server did not run the refused line: it goes again, once the server allows.
-        Floor.EndReply();
         if (!AwaitFloodHint(refusal)) throw TConnectionError(messages::Fill(messages::NotConnected, {LastCommand}));
     }
 }
@@ -260,8 +254,9 @@ void TQuorinTS3::WaitForReply() {
 void TQuorinTS3::SendEmptyLine() { SendCommand("", false, true); }
 
 TQuorinTS3::TReplyScope TQuorinTS3::Request(const TCommandLine& line) {
+    TReplyScope scope(*this);
     SendCommand(line.Text(), true, true);
-    return TReplyScope(*this);
+    return scope;
 }
 
 TQuorinTS3::TReplyScope TQuorinTS3::Execute(const TCommandLine& line) {

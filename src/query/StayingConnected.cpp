@@ -10,10 +10,13 @@ bool TQuorinTS3::FloodRetryDue(const TError& reply, const TFloodControl& control
     if (reply.id != FloodRefusedErrorId || !control.enabled) return false;
     Pacer.StartPacing();
     // A wait beyond the cap is no wait a real server asks for: the refusal raises at once.
-    return retries < control.maxRetries && FloodWaitHint(reply.extra_msg) <= std::chrono::milliseconds(control.maxFloodWaitMs);
+    return retries < control.maxRetries &&
+           FloodWaitHint(reply.extra_msg) <= std::chrono::milliseconds(control.maxFloodWaitMs);
 }
 
-bool TQuorinTS3::AwaitFloodHint(const TError& refusal) { return AwaitRetry(FloodWaitHint(refusal.extra_msg) + FloodMargin); }
+bool TQuorinTS3::AwaitFloodHint(const TError& refusal) {
+    return AwaitRetry(FloodWaitHint(refusal.extra_msg) + FloodMargin);
+}
 
 bool TQuorinTS3::AwaitRetry(std::chrono::milliseconds wait) { return Stopping.WaitFor(wait); }
 
@@ -47,7 +50,6 @@ void TQuorinTS3::ForgetConnection() {
 void TQuorinTS3::Reconnect() {
     if (!Floor.Take()) throw TConnectionError(messages::Fill(messages::NotConnected, {"reconnect"}));
     const TFloorScope floor(Floor);
-    Floor.EndReply();
     Connection->Close();
     {
         const std::lock_guard busy(Busy);
@@ -71,8 +73,8 @@ void TQuorinTS3::ReplaySession() {
 }
 
 TError TQuorinTS3::ReplayLine(const std::string& line) {
-    SendCommand(line, true, true);
     const TReplyScope reply(*this);
+    SendCommand(line, true, true);
     TError error;
     ReadErrorLine(error);
     return error;

@@ -138,23 +138,6 @@ void TThreadedQuorinTS3::RaiseRefusal(TMachine::TRefusal refusal, const std::str
     throw NotConnected(command);
 }
 
-void TThreadedQuorinTS3::ReleaseResponseLock() { Floor.EndReply(); }
-
-void TThreadedQuorinTS3::CheckError(TError& error) {
-    if (!ReadErrorLine(error)) return;
-    // The permission lookup below is a command of its own, run on the floor this thread holds.
-    NameFailedPermission(error);
-    ReleaseResponseLock();
-    throw TTS3Error(error);
-}
-
-void TThreadedQuorinTS3::CheckFtInitError(TFtInitError& error) {
-    try {
-        TQuorinTS3::CheckFtInitError(error);
-    } catch (const TTS3FtInitError&) {
-        ReleaseResponseLock();
-        throw;
-    }
-}
+void TThreadedQuorinTS3::ReleaseResponseLock() {}
 
 }  // namespace quorin

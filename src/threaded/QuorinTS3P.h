@@ -118,12 +118,11 @@ public:
     static constexpr std::int32_t DefaultPollIntervalMs = 1000;
     std::atomic<std::int32_t> PollInterval{DefaultPollIntervalMs};
 
-    void CheckError(TError& error) override;
-    void CheckFtInitError(TFtInitError& error) override;
     // Sets the reply time-out (silence after which a reply counts as lost); negative: none.
     void SetReadTimeout(std::int32_t milliseconds) override;
-    // Ends the calling thread's use of the reply it holds, so that other threads may send;
-    // does nothing when it holds none.
+    // For callers of SendCommand that give the reply back: there is nothing to give back any
+    // more, since a reply is read on the caller's thread and holds the client only while the
+    // command method that asked for it runs. Does nothing.
     void ReleaseResponseLock();
     // Connects anew and builds the session again (see TQuorinTS3::Reconnect). Called on the
     // reader thread (from OnDisconnected) it hands the reconnect to the background, which tries
@@ -138,13 +137,12 @@ protected:
     TError ReplayLine(const std::string& line) override;
     // Ends early also when the connection ends.
     bool AwaitRetry(std::chrono::milliseconds wait) override;
-    void FinishReply() override { ReleaseResponseLock(); }
     bool DecodeUTF8IsOwn() const override;
     // Called by the sender once the command counts as sent and before its bytes go out: from
     // here on the reader may answer it. Lets tests put the reader's work exactly there.
     virtual void CommandCounted() {}
-    // Whether the calling thread holds a published reply (not yet given back).
-    bool HoldsReply() const { return Floor.KeepsReply(); }
+    // Whether the calling thread still holds the client's turn (a command method of it runs).
+    bool HoldsReply() const { return Floor.HeldHere(); }
     // One round of the reader: read what arrived (or note the silence) and frame it. False ends
     // the reader.
     bool ThreadRun();
@@ -169,7 +167,7 @@ private:
     struct TExchangeEnd {
         TMachine::TOutcome outcome = TMachine::TOutcome::Pending;
         std::string reply;
-        std::string reason;  // of a lost connection
+        std::string reason;            // of a lost connection
         std::int32_t deadlineMs = -1;  // the whole reply's limit; negative: none
         bool deadlinePassed = false;   // a time-out of the whole reply, not of silence
     };
