@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -587,6 +588,93 @@ TYPED_TEST(Faults, Ipv6LoopbackCarriesRepliesAndFaults) {
     ExpectAtOnce(Attempt(*client, "clientlist"), TypeParam::Threaded ? TEnd::Refused : TEnd::TimedOut);
     ExpectAtOnce(Attempt(*client, "whoami"), TEnd::Refused);
     EXPECT_TRUE(client->LockFree());
+}
+
+// Runs Attempt on a thread of its own: a command that a hostile server holds for ever ends the
+// test program with a message instead of stopping the run.
+template <class Client>
+TResult AttemptWithin(Client& client, const std::string& command, std::chrono::seconds limit = 10s) {
+    auto attempt = std::async(std::launch::async, [&] { return Attempt(client, command); });
+    if (attempt.wait_for(limit) != std::future_status::ready) {
+        std::cerr << "\"" << command << "\" still waits after " << limit.count() << " s" << std::endl;
+        std::abort();
+    }
+    return attempt.get();
+}
+
+// A flood refusal is waited out only up to FloodControl.maxFloodWaitMs: one that names a wait of
+// years comes back at once as the command's reply, and the line is not sent again.
+TYPED_TEST(Faults, AFloodHintBeyondTheCapComesBackAtOnce) {
+    auto& client = *this->client;
+    client.SetReadTimeout(LongLimit.count());
+    const std::string refusal = "error id=524 msg=client\\sis\\sflooding extra_msg=please\\swait\\s99999999\\sseconds";
+    this->server.Expect(Reply(Line(refusal)));
+    const TResult result = AttemptWithin(client, "clientlist");
+    ExpectAtOnce(result, TEnd::Reply);
+    EXPECT_EQ(result.lines, Lines{refusal});
+    EXPECT_EQ(this->server.Lines(), (Lines{"whoami", "clientlist"}));
+}
+
+// The threaded client's wait for a refused line's next turn ends with its connection.
+TYPED_TEST(Faults, AFloodWaitEndsWithTheConnection) {
+    if constexpr (!TypeParam::Threaded) GTEST_SKIP() << "the base client sees the end only when it reads";
+    auto& client = *this->client;
+    client.SetReadTimeout(LongLimit.count());
+    this->server.Expect(Script()
+                            .Send(Line("error id=524 msg=client\\sis\\sflooding extra_msg=please\\swait\\s8\\sseconds"))
+                            .Pause(50ms)
+                            .Close());
+    ExpectAtOnce(AttemptWithin(client, "clientlist"), TEnd::Refused);
+}
+
+// Bytes that keep coming, one every 20 ms, never end the reply: its deadline does, and the
+// message names that deadline.
+TYPED_TEST(Faults, AReplyThatNeverEndsTimesOutAtItsDeadline) {
+    auto& client = *this->client;
+    client.SetReadTimeout(Limit.count());
+    client.ReplyDeadline = 600;
+    this->server.Expect(Script().Trickle(std::string(300, 'x'), 1, 20ms));  // 6 s of bytes
+    const TResult result = AttemptWithin(client, "clientlist");
+    ExpectAtOnce(result, TEnd::TimedOut);
+    EXPECT_GE(Ms(result.took), 600ms - 25ms);
+    EXPECT_NE(result.message.find("nicht innerhalb von 0,6 Sekunden vollständig"), std::string::npos) << result.message;
+}
+
+// Notifications alone keep no reply's wait alive: silence of the reply itself counts.
+TYPED_TEST(Faults, NotificationsAloneDoNotHoldAReply) {
+    if constexpr (!TypeParam::Threaded) GTEST_SKIP() << "the base client does not take notifications out";
+    auto& client = *this->client;
+    client.SetReadTimeout(Limit.count());
+    Script stream;
+    for (int i = 0; i < 150; ++i)
+        stream.Send(Line("notifyclientmoved ctid=2 reasonid=0 clid=" + std::to_string(i))).Pause(20ms);
+    this->server.Expect(std::move(stream));  // 3 s of notifications, no reply
+    const TResult result = AttemptWithin(client, "clientlist");
+    ExpectTimeOutWithinLimit(result);
+    EXPECT_NE(result.message.find("nicht innerhalb von 0,2 Sekunden erfüllt"), std::string::npos) << result.message;
+}
+
+// A ban's hint is honoured up to FloodControl.maxBanWaitMs: the background reconnect tries again.
+TYPED_TEST(Faults, ABanHintBeyondTheCapDelaysTheReconnectOnlyToTheCap) {
+    if constexpr (!TypeParam::Threaded) {
+        GTEST_SKIP() << "the base client does not reconnect on its own";
+    } else {
+        auto& client = *this->client;
+        client.SetReadTimeout(LongLimit.count());
+        client.FloodControl.maxBanWaitMs = 300;
+        client.AutoReconnect = true;
+        const std::string login = "login client_login_name=a client_login_password=b";
+        this->server.Expect(Ok());
+        EXPECT_EQ(AttemptWithin(client, login).end, TEnd::Reply);  // remembered for the reconnect
+        this->server.Expect(Script().Close());
+        EXPECT_EQ(AttemptWithin(client, "version").end, TEnd::Refused);
+        // The first attempt, after 1 s, is banned "for years"; the next comes after the back-off's 2 s.
+        this->server.Expect(Reply(Line("error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned "
+                                       "extra_msg=you\\smay\\sretry\\sin\\s99999999\\sseconds"))
+                                .Close());
+        this->server.Expect(Ok());
+        EXPECT_TRUE(this->server.WaitForConnections(3, 6s)) << "no attempt after the ban";
+    }
 }
 
 }  // namespace
