@@ -24,6 +24,7 @@ void RunDroppingExceptions(const Handler& handler, const Args&... args) noexcept
 
 bool TThreadedQuorinTS3::ThreadRun() {
     try {
+        const Clock::time_point readStart = Clock::now();
         const std::string_view received = Connection->Read(PollInterval);
         if (received.empty()) {
             const std::int32_t poll = PollInterval, limit = WaitLimit;
@@ -48,6 +49,12 @@ bool TThreadedQuorinTS3::ThreadRun() {
             if (received.size() > notificationBytes) {
                 const std::lock_guard lock(Link.mutex);  // wakes nobody
                 Link.machine.ReplyBytesArrived();
+            } else {
+                // Only notifications: the time this read waited was silence for the reply.
+                const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - readStart);
+                const auto silence = static_cast<std::int32_t>(std::min<std::int64_t>(waited.count(), PollInterval));
+                const std::int32_t limit = WaitLimit;
+                ApplyMaybeWaking([silence, limit](TMachine& machine) { return machine.PollSilent(silence, limit); });
             }
             for (auto& item : items) {
                 if (item.kind == TReplyFramer::TKind::Notification) {
