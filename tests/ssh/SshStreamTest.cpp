@@ -1,12 +1,18 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <libssh/libssh.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +20,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <thread>
 #include <type_traits>
 
 #include "../query/ClientFixture.h"
@@ -277,6 +284,225 @@ TEST(SshHostKey, TrustOnFirstUseRecordsTheKeyForLaterConnects) {
     EXPECT_NO_THROW(again->Connect());
     EXPECT_EQ(ReadFile(check.knownHostsFile), recorded);
     EXPECT_EQ(ssh.front.PasswordAttempts(), 2);
+}
+
+// SHA-1 (FIPS 180-4), for the hashed host names of a known-hosts file.
+std::string Sha1(std::string_view data) {
+    std::uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    std::string message(data);
+    message += '\x80';
+    while (message.size() % 64 != 56) message += '\0';
+    const auto bits = static_cast<std::uint64_t>(data.size()) * 8;
+    for (int shift = 56; shift >= 0; shift -= 8) message += static_cast<char>(bits >> shift);
+    for (std::size_t block = 0; block < message.size(); block += 64) {
+        std::uint32_t w[80];
+        for (int t = 0; t < 16; ++t) {
+            w[t] = 0;
+            for (int i = 0; i < 4; ++i) w[t] = w[t] << 8 | static_cast<std::uint8_t>(message[block + 4 * t + i]);
+        }
+        for (int t = 16; t < 80; ++t) w[t] = std::rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+        std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+        for (int t = 0; t < 80; ++t) {
+            const std::uint32_t f = t < 20   ? (b & c) | (~b & d)
+                                    : t < 40 ? b ^ c ^ d
+                                    : t < 60 ? (b & c) | (b & d) | (c & d)
+                                             : b ^ c ^ d;
+            const std::uint32_t k = t < 20 ? 0x5A827999 : t < 40 ? 0x6ED9EBA1 : t < 60 ? 0x8F1BBCDC : 0xCA62C1D6;
+            const std::uint32_t next = std::rotl(a, 5) + f + e + k + w[t];
+            e = d;
+            d = c;
+            c = std::rotl(b, 30);
+            b = a;
+            a = next;
+        }
+        h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e;
+    }
+    std::string digest;
+    for (const std::uint32_t word : h)
+        for (int shift = 24; shift >= 0; shift -= 8) digest += static_cast<char>(word >> shift);
+    return digest;
+}
+
+std::string Base64(std::string_view bytes) {
+    constexpr std::string_view Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t group = 0;
+        for (std::size_t j = 0; j < 3; ++j)
+            group = group << 8 | (i + j < bytes.size() ? static_cast<std::uint8_t>(bytes[i + j]) : 0);
+        for (std::size_t j = 0; j < 4; ++j) text += j <= bytes.size() - i ? Alphabet[group >> (18 - 6 * j) & 63] : '=';
+    }
+    return text;
+}
+
+// A host name as `ssh-keygen -H` hides it: "|1|" base64(salt) "|" base64(HMAC-SHA1(salt, name)).
+std::string HashedHostName(std::string_view name) {
+    const std::string salt = "quorin-known-hosts!!";  // 20 bytes, as ssh-keygen draws them
+    std::string inner(64, '\x36'), outer(64, '\x5c');
+    for (std::size_t i = 0; i < salt.size(); ++i) inner[i] ^= salt[i], outer[i] ^= salt[i];
+    return "|1|" + Base64(salt) + "|" + Base64(Sha1(outer + Sha1(inner + std::string(name))));
+}
+
+// The outcomes of a connect whose host key is checked against a known-hosts file.
+enum class KeyVerdict { Accepted, Revoked, Unknown };
+
+// A key that a line marked "@revoked" lists for the host is refused before the password, however
+// the other lines or trust on first use would take it. As OpenSSH reads the file, the line
+// applies where its host patterns match (a hashed name, wildcards, negation); "@cert-authority"
+// lines vouch for no key here.
+TEST(SshHostKey, RefusesAKeyRevokedForTheHostBeforeThePassword) {
+    TSshServer ssh;
+    const std::string port = std::to_string(ssh.front.Port());
+    const std::string portHost = "[127.0.0.1]:" + port;
+    const std::string plain = ssh.KnownHostsLine();
+    ASSERT_FALSE(plain.empty());
+    const std::string key = plain.substr(portHost.size() + 1);  // "ssh-rsa AAAA...\n"
+    const auto revoked = [&](const std::string& hosts) { return "@revoked " + hosts + " " + key; };
+    const TKey otherKey = [] {
+        ssh_key generated = nullptr;
+        EXPECT_EQ(ssh_pki_generate(SSH_KEYTYPE_ED25519, 0, &generated), SSH_OK);
+        return TKey(generated);
+    }();
+    std::string tabbed = key;
+    tabbed[tabbed.find(' ')] = '\t';
+    tabbed.insert(tabbed.size() - 1, " stolen in March");
+
+    struct Case {
+        const char* name;
+        std::string knownHosts;
+        bool trustOnFirstUse;
+        KeyVerdict verdict;
+        bool pinned = false;
+    };
+    const std::vector<Case> cases = {
+        {"revoked for every host, also listed plainly", plain + revoked("*"), false, KeyVerdict::Revoked},
+        {"listed plainly after its revocation", revoked("*") + plain, false, KeyVerdict::Revoked},
+        {"revoked only, trust on first use", revoked("*"), true, KeyVerdict::Revoked},
+        {"revoked for host and port, tabs, a comment, among comment and blank lines",
+         "# servers\n\n" + plain + "  \t@revoked\t" + portHost + "\t" + tabbed, false, KeyVerdict::Revoked},
+        {"revoked under the hashed name", plain + revoked(HashedHostName(portHost)), false, KeyVerdict::Revoked},
+        {"revoked by a wildcard pattern among others", plain + revoked("example.org,[127.0.0.?]:*"), false,
+         KeyVerdict::Revoked},
+        {"revoked for another host", plain + revoked("[127.0.0.2]:" + port), false, KeyVerdict::Accepted},
+        {"revoked under another port's hashed name",
+         plain + revoked(HashedHostName("[127.0.0.1]:" + std::to_string(ssh.front.Port() + 1))), false,
+         KeyVerdict::Accepted},
+        {"revoked for every host but this one", plain + revoked("*,!" + portHost), false, KeyVerdict::Accepted},
+        {"another key revoked", plain + "@revoked * " + PublicKeyText(otherKey.get()) + "\n", false,
+         KeyVerdict::Accepted},
+        {"an unknown marker", plain + "@Revoked * " + key, false, KeyVerdict::Accepted},
+        {"vouched for by a @cert-authority line only", "@cert-authority * " + key, false, KeyVerdict::Unknown},
+        {"pinned fingerprint: no file is read", revoked("*"), false, KeyVerdict::Accepted, true},
+    };
+    const std::string where = "127.0.0.1:" + port;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TTempDir dir;
+        TSshHostKeyCheck check{c.pinned ? ssh.front.Fingerprint() : "", dir.File("known_hosts"), c.trustOnFirstUse};
+        std::ofstream(check.knownHostsFile) << c.knownHosts;
+        const int attempts = ssh.front.PasswordAttempts();
+        const auto stream = ssh.Stream(check);
+        std::string outcome = "connected";
+        try {
+            stream->Connect();
+        } catch (const THostKeyError& e) {
+            outcome = e.what();
+        }
+        const char* refusal = c.verdict == KeyVerdict::Revoked ? messages::HostKeyRevoked : messages::HostKeyUnknown;
+        if (c.verdict == KeyVerdict::Accepted) {
+            EXPECT_EQ(outcome, "connected");
+            EXPECT_EQ(ssh.front.PasswordAttempts(), attempts + 1);
+        } else {
+            EXPECT_EQ(outcome, messages::Fill(refusal, {where, ssh.front.KeyType(), ssh.front.Fingerprint()}));
+            EXPECT_EQ(ssh.front.PasswordAttempts(), attempts);
+            EXPECT_FALSE(stream->Connected());
+        }
+        EXPECT_EQ(ReadFile(check.knownHostsFile), c.knownHosts);  // nothing recorded
+    }
+}
+
+// Connects to 127.0.0.1:`port` in a child process with HOME set to `home` and the default
+// known-hosts file, under a user id that the password database does not know when run as root
+// (libssh takes the home directory from there, HOME only for a user without an entry); returns
+// "connected" or the connect's error. A child that does not end within 20 s is killed.
+std::string ConnectWithHome(const std::string& home, std::uint16_t port) {
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        alarm(20);
+        std::string outcome = "connected";
+        uid_t stranger = 54321;
+        while (getpwuid(stranger) && stranger < 54321 + 100) ++stranger;
+        if (getpwuid(getuid()) && (setgroups(0, nullptr) != 0 || setgid(stranger) != 0 || setuid(stranger) != 0))
+            outcome = std::string("setuid: ") + std::strerror(errno);
+        setenv("HOME", home.c_str(), 1);
+        if (outcome == "connected") {
+            try {
+                TSshStream stream("127.0.0.1", port, User, Password, TSshHostKeyCheck{"", "", false});
+                stream.Connect();
+            } catch (const std::exception& e) {
+                outcome = e.what();
+            }
+        }
+        [[maybe_unused]] const ssize_t written = write(pipeFds[1], outcome.data(), outcome.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    if (child < 0) {
+        close(pipeFds[0]);
+        return std::string("fork: ") + std::strerror(errno);
+    }
+    std::string outcome;
+    const auto deadline = Clock::now() + 20s;
+    for (;;) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1) {
+            kill(child, SIGKILL);
+            outcome = "the child's connect did not end within 20 s";
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = read(pipeFds[0], buffer, sizeof(buffer));
+        if (got <= 0) break;
+        outcome.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return outcome;
+}
+
+// Without a file named, the revoked line is found in the user's ~/.ssh/known_hosts, the file
+// that libssh reads then; the test's home is a scratch directory.
+TEST(SshHostKey, TheUsersKnownHostsFileRevokesToo) {
+    if (geteuid() != 0 && getpwuid(getuid()))
+        GTEST_SKIP() << "libssh finds the home directory in the password database; only root can leave it";
+    TSshServer ssh;
+    const TTempDir home;
+    std::filesystem::create_directory(home.File(".ssh"));
+    using std::filesystem::perms;
+    std::filesystem::permissions(home.File(""), perms::owner_all | perms::group_read | perms::group_exec |
+                                                    perms::others_read | perms::others_exec);
+    const std::string plain = ssh.KnownHostsLine();
+    const std::string revoked = "@revoked * " + plain.substr(plain.find(' ') + 1);
+
+    std::ofstream(home.File(".ssh/known_hosts")) << plain;
+    EXPECT_EQ(ConnectWithHome(home.File(""), ssh.front.Port()), "connected");  // the file is the one read
+    EXPECT_EQ(ssh.front.PasswordAttempts(), 1);
+    // The front's session has ended before the next fork (no thread of its holds a lock then).
+    const auto until = Clock::now() + 5s;
+    while (ssh.front.SessionsEnded() < ssh.front.SessionsAccepted() && Clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(ssh.front.SessionsEnded(), ssh.front.SessionsAccepted());
+
+    std::ofstream(home.File(".ssh/known_hosts")) << plain << revoked;
+    EXPECT_EQ(ConnectWithHome(home.File(""), ssh.front.Port()),
+              messages::Fill(messages::HostKeyRevoked, {"127.0.0.1:" + std::to_string(ssh.front.Port()),
+                                                        ssh.front.KeyType(), ssh.front.Fingerprint()}));
+    EXPECT_EQ(ssh.front.PasswordAttempts(), 1);
 }
 
 TEST(SshConnect, AWrongPasswordFailsTheConnectAfterOneAttempt) {

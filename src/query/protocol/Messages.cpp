@@ -82,6 +82,9 @@ const char* const HostKeyUnknown =
     "Der Hostschlüssel von %s ist unbekannt (%s %s): Fingerabdruck prüfen und festlegen oder beim ersten "
     "Kontakt vertrauen";
 const char* const HostKeyChanged = "Der Hostschlüssel von %s hat sich geändert (%s %s): die Verbindung wird abgelehnt";
+const char* const HostKeyRevoked =
+    "Der Hostschlüssel von %s ist in den bekannten Hosts als widerrufen markiert (%s %s): die Verbindung wird "
+    "abgelehnt";
 const char* const HostKeyNotPinned =
     "Der Hostschlüssel von %s entspricht nicht dem festgelegten Fingerabdruck %s (erhalten: %s %s)";
 const char* const HostKeyNotRecorded = "Der Hostschlüssel von %s (%s %s) kann nicht gespeichert werden: %s";

@@ -57,6 +57,8 @@ extern const char* const SshPasswordRefused;
 extern const char* const HostKeyUnknown;
 // Filled with: host:port, key type, fingerprint received.
 extern const char* const HostKeyChanged;
+// Filled with: host:port, key type, fingerprint received.
+extern const char* const HostKeyRevoked;
 // Filled with: host:port, the pinned fingerprint, key type, fingerprint received.
 extern const char* const HostKeyNotPinned;
 // Filled with: host:port, key type, fingerprint received, libssh's reason.

@@ -14,6 +14,8 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -90,6 +92,67 @@ bool SameFingerprint(std::string_view pinned, std::string_view received) {
     if (received.substr(0, Prefix.size()) == Prefix) received.remove_prefix(Prefix.size());
     while (!pinned.empty() && pinned.back() == '=') pinned.remove_suffix(1);
     return !pinned.empty() && pinned == received;
+}
+
+// The blank- or tab-separated fields of a known-hosts line, up to `count`.
+std::vector<std::string_view> LeadingFields(std::string_view line, std::size_t count) {
+    std::vector<std::string_view> fields;
+    constexpr std::string_view Blanks = " \t";
+    while (fields.size() < count) {
+        const std::size_t start = line.find_first_not_of(Blanks);
+        if (start == std::string_view::npos) break;
+        line.remove_prefix(start);
+        const std::size_t end = std::min(line.find_first_of(Blanks), line.size());
+        fields.push_back(line.substr(0, end));
+        line.remove_prefix(end);
+    }
+    return fields;
+}
+
+// Whether libssh matches the host patterns `hosts` (wildcards, "[host]:port", a hashed name) for
+// `host` on a line that lists `key` as "type base64".
+bool ListsKeyFor(const std::string& host, std::string_view hosts, std::string_view type, std::string_view base64,
+                 ssh_key key) {
+    const std::string line = std::string(hosts) + " " + std::string(type) + " " + std::string(base64);
+    ssh_knownhosts_entry* entry = nullptr;
+    const int rc = ssh_known_hosts_parse_line(host.c_str(), line.c_str(), &entry);
+    const bool listed =
+        rc == SSH_OK && entry && entry->publickey && ssh_key_cmp(entry->publickey, key, SSH_KEY_CMP_PUBLIC) == 0;
+    ssh_knownhosts_entry_free(entry);
+    return listed;
+}
+
+// Whether `line` reads "@revoked <host patterns> <type> <base64> [comment]" and revokes `key` for
+// `host` ("[name]:port" unless the port is 22), as OpenSSH reads it: a pattern "!p" that
+// matches the host keeps the line from applying; a hashed name ("|1|salt|hash") stands alone.
+bool RevokesKeyFor(std::string_view line, const std::string& host, ssh_key key) {
+    const std::vector<std::string_view> fields = LeadingFields(line, 4);
+    if (fields.size() < 4 || fields[0] != "@revoked") return false;
+    const std::string_view hosts = fields[1], type = fields[2], base64 = fields[3];
+    if (hosts.front() == '|') return ListsKeyFor(host, hosts, type, base64, key);
+    std::string positive;
+    for (std::size_t start = 0; start <= hosts.size();) {
+        const std::size_t end = std::min(hosts.find(',', start), hosts.size());
+        const std::string_view pattern = hosts.substr(start, end - start);
+        start = end + 1;
+        if (pattern.empty()) continue;
+        if (pattern.front() != '!') {
+            positive += (positive.empty() ? "" : ",") + std::string(pattern);
+        } else if (pattern.size() > 1 && ListsKeyFor(host, pattern.substr(1), type, base64, key)) {
+            return false;
+        }
+    }
+    return !positive.empty() && ListsKeyFor(host, positive, type, base64, key);
+}
+
+// Whether the known-hosts file at `path` marks `key` "@revoked" for `host`. A file that cannot be
+// read revokes nothing (libssh accepts nothing from it either).
+bool RevokedIn(const char* path, const std::string& host, ssh_key key) {
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line))
+        if (RevokesKeyFor(line, host, key)) return true;
+    return false;
 }
 
 }  // namespace
@@ -187,6 +250,9 @@ struct TSshStream::TSession {
     void End();
 
     void CheckHostKey();
+    // Whether a known-hosts file of the session (the user's or the system-wide one, those whose
+    // other lines libssh reads) marks `key` "@revoked" for the host; libssh skips such lines.
+    bool Revoked(ssh_key key);
     // Hands queued output to the socket as far as it takes it now; true while some is left. (The
     // session's poll flags are no guide: they keep asking for room after the output has gone.)
     // May take in received packets as well.
@@ -222,6 +288,9 @@ void TSshStream::TSession::CheckHostKey() {
         Release();
         throw THostKeyError(messages::Fill(messages::HostKeyNotPinned, {where, check.fingerprint, type, fingerprint}));
     }
+    // Before the other lines are asked: a revoked key is refused even where a line accepts it
+    // and is never recorded as new.
+    if (Revoked(key.get())) refuse(messages::HostKeyRevoked);
     switch (ssh_session_is_known_server(session)) {
         case SSH_KNOWN_HOSTS_OK:
             return;
@@ -242,6 +311,22 @@ void TSshStream::TSession::CheckHostKey() {
             break;
     }
     FailStep(messages::SshHostKeyLookup);
+}
+
+bool TSshStream::TSession::Revoked(ssh_key key) {
+    // The host name and the files as libssh holds them once the connect applied its options.
+    const auto option = [&](ssh_options_e which) {
+        char* value = nullptr;
+        if (ssh_options_get(session, which, &value) != SSH_OK || !value) FailStep(messages::SshHostKeyLookup);
+        std::string text = value;
+        ssh_string_free_char(value);
+        return text;
+    };
+    const std::string name = option(SSH_OPTIONS_HOST);
+    const std::string hostPort = port == 22 ? name : "[" + name + "]:" + std::to_string(port);
+    for (const ssh_options_e file : {SSH_OPTIONS_KNOWNHOSTS, SSH_OPTIONS_GLOBAL_KNOWNHOSTS})
+        if (RevokedIn(option(file).c_str(), hostPort, key)) return true;
+    return false;
 }
 
 TSshStream::TSshStream(const std::string& host, std::uint16_t port, const std::string& user,

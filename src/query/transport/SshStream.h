@@ -13,11 +13,14 @@ struct TSshHostKeyCheck {
     // The key's SHA-256 fingerprint as OpenSSH prints it ("SHA256:" and the unpadded base64
     // digest). When set, this key alone is accepted and no known-hosts file is read.
     std::string fingerprint;
-    // An OpenSSH known-hosts file; empty: the user's ~/.ssh/known_hosts. A port other than 22 is
-    // written "[host]:port" in it.
+    // An OpenSSH known-hosts file; empty: the user's ~/.ssh/known_hosts (found in the password
+    // database, as OpenSSH finds it). A port other than 22 is written "[host]:port" in it. The
+    // system-wide /etc/ssh/ssh_known_hosts is read too. A key that a line marked "@revoked" lists
+    // for the host (by name, pattern or hashed name) is refused whatever the other lines say.
+    // Lines marked "@cert-authority" are not used: a key that only they vouch for is unknown.
     std::string knownHostsFile;
-    // Accept a key the file does not know yet and record it there. A changed key is refused
-    // all the same.
+    // Accept a key the file does not know yet and record it there. A changed or revoked key is
+    // refused all the same.
     bool trustOnFirstUse = false;
 };
 
