@@ -1,13 +1,8 @@
 #include "SecretMasking.h"
 
-#include <array>
-
 namespace quorin {
 namespace {
 
-constexpr std::array<std::string_view, 10> SecretKeys = {
-    "client_login_password",  "cpw",   "tcpw",   "pw",   "pw_clear", "channel_password",
-    "virtualserver_password", "token", "apikey", "ftkey"};
 constexpr std::string_view LoginCommand = "login";
 constexpr std::string_view LoginNameKey = "client_login_name";
 constexpr std::string_view Mask = "***";
@@ -25,10 +20,32 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
     return true;
 }
 
+// The secret keys: client_login_password, cpw, tcpw, pw, pw_clear, channel_password,
+// virtualserver_password, token, apikey, ftkey. Most keys are ruled out by their length alone, the
+// rest mostly by their first letter.
 bool IsSecretKey(std::string_view key) {
-    for (const std::string_view secret : SecretKeys)
-        if (EqualsIgnoringCase(key, secret)) return true;
-    return false;
+    switch (key.size()) {
+        case 2:
+            return EqualsIgnoringCase(key, "pw");
+        case 3:
+            return EqualsIgnoringCase(key, "cpw");
+        case 4:
+            return EqualsIgnoringCase(key, "tcpw");
+        case 5:
+            return EqualsIgnoringCase(key, "token") || EqualsIgnoringCase(key, "ftkey");
+        case 6:
+            return EqualsIgnoringCase(key, "apikey");
+        case 8:
+            return EqualsIgnoringCase(key, "pw_clear");
+        case 16:
+            return EqualsIgnoringCase(key, "channel_password");
+        case 21:
+            return EqualsIgnoringCase(key, "client_login_password");
+        case 22:
+            return EqualsIgnoringCase(key, "virtualserver_password");
+        default:
+            return false;
+    }
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ struct TTrafficLogTarget {
     // one process that name the same file share it while one of them has it open, their lines
     // interleaved whole. The file is locked against writers of other processes: while one has
     // it open, the client's constructor raises TFileError. Empty: no file.
-    std::string path;
+    std::string path{};
     // Receives the masked bytes, whole lines at a time, one call at a time, on the thread that
     // sends or receives them (on the threaded client also its reader thread). It must not call
     // the client. What it raises comes out as a failed write of the file would: from the command
     // under way, on the threaded client's reader thread as the loss of the connection.
-    std::function<void(std::string_view bytes)> sink;
+    std::function<void(std::string_view bytes)> sink{};
 
     // The file that `log = true` writes: "QuorinTS3.log" in the directory of the executable.
     static std::string DefaultPath();
