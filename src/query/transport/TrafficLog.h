@@ -18,9 +18,10 @@ namespace quorin {
 struct TTrafficLogTarget {
     // The file (UTF-8; a relative name from the working directory). The client that opens it
     // creates it if missing and empties it, readable and writable by its owner only; clients of
-    // one process that name the same file share it while one of them has it open, their lines
-    // interleaved whole. The file is locked against writers of other processes: while one has
-    // it open, the client's constructor raises TFileError. Empty: no file.
+    // one process that name the same file (the same absolute name once "." and ".." are
+    // resolved) share it while one of them has it open, their lines interleaved whole. The file
+    // is locked against any other writer (another process, or a link to it under another name):
+    // while one has it open, the client's constructor raises TFileError. Empty: no file.
     std::string path{};
     // Receives the masked bytes, whole lines at a time, one call at a time, on the thread that
     // sends or receives them (on the threaded client also its reader thread). It must not call
