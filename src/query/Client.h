@@ -35,10 +35,16 @@ namespace quorin {
 class TQuorinTS3 : public TLineFormat {
 public:
     // Connects at once (raises TConnectError when that fails). With `log` every byte sent and
-    // received is written to "QuorinTS3.log" beside the executable, secrets masked.
+    // received is written to "QuorinTS3.log" beside the executable, secrets masked (as with
+    // TTrafficLogTarget::FromFlag(log)).
     TQuorinTS3(const std::string& host, std::uint16_t port, bool log);
     // Takes another transport in place of TCP; connects it.
     TQuorinTS3(std::unique_ptr<TByteStream> connection, bool log);
+    // As the two above, with the traffic log written where `log` says: a file of the caller's
+    // choice, a sink, or both (see TTrafficLogTarget); raises TFileError when the file cannot be
+    // opened.
+    TQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log);
+    TQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log);
     virtual ~TQuorinTS3();
     TQuorinTS3(const TQuorinTS3&) = delete;
     TQuorinTS3& operator=(const TQuorinTS3&) = delete;

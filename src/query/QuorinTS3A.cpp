@@ -5,10 +5,10 @@
 #include "protocol/Escaping.h"
 #include "protocol/Messages.h"
 #include "protocol/ReplyLines.h"
+#include "protocol/SecretMasking.h"
 #include "protocol/ServerHints.h"
 #include "protocol/Utf8.h"
 #include "protocol/ValueLookup.h"
-#include "transport/Platform.h"
 #include "transport/TcpStream.h"
 
 namespace quorin {
@@ -23,8 +23,15 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 TQuorinTS3::TQuorinTS3(const std::string& host, std::uint16_t port, bool log)
     : TQuorinTS3(std::make_unique<TTcpStream>(host, port), log) {}
 
-TQuorinTS3::TQuorinTS3(std::unique_ptr<TByteStream> connection, bool log) : Connection(std::move(connection)) {
-    if (log) LogStream = std::make_unique<TTrafficLog>(platform::ExecutableDirectory() + "QuorinTS3.log");
+TQuorinTS3::TQuorinTS3(std::unique_ptr<TByteStream> connection, bool log)
+    : TQuorinTS3(std::move(connection), TTrafficLogTarget::FromFlag(log)) {}
+
+TQuorinTS3::TQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log)
+    : TQuorinTS3(std::make_unique<TTcpStream>(host, port), std::move(log)) {}
+
+TQuorinTS3::TQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log)
+    : Connection(std::move(connection)) {
+    if (!log.path.empty() || log.sink) LogStream = std::make_unique<TTrafficLog>(std::move(log));
     Framer.OnLine = [this](std::string_view line) { TakeLine(line); };
     Connection->Connect();
     SetReadTimeout(DefaultReplyTimeoutMs);
@@ -106,9 +113,10 @@ std::string TQuorinTS3::Dialect() const {
 }
 
 std::string TQuorinTS3::EncodeCommand(const std::string& command, bool appendLineEnd) {
-    if (command.find_first_of("\r\n") != std::string::npos)
-        throw TArgumentError(
-            messages::Fill(messages::CommandHoldsLineBreak, {command.substr(0, command.find_first_of("\r\n"))}));
+    if (const std::size_t lineBreak = command.find_first_of("\r\n"); lineBreak != std::string::npos)
+        // The message quotes the line up to the break, its secrets masked as in the traffic log.
+        throw TArgumentError(messages::Fill(messages::CommandHoldsLineBreak,
+                                            {MaskSecrets(std::string_view(command).substr(0, lineBreak))}));
     LastCommand = command.substr(0, command.find(' '));
     std::string bytes = command;
     if (appendLineEnd) bytes += LineEnd;

@@ -16,8 +16,18 @@ TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t po
 TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log)
     : TThreadedQuorinTS3(std::move(connection), log, DefaultPollIntervalMs) {}
 
+TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log)
+    : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), std::move(log)) {}
+
+TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log)
+    : TThreadedQuorinTS3(std::move(connection), std::move(log), DefaultPollIntervalMs) {}
+
 TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs)
-    : TQuorinTS3(std::move(connection), log),
+    : TThreadedQuorinTS3(std::move(connection), TTrafficLogTarget::FromFlag(log), pollIntervalMs) {}
+
+TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log,
+                                       std::int32_t pollIntervalMs)
+    : TQuorinTS3(std::move(connection), std::move(log)),
       PollInterval(pollIntervalMs),
       DeliveryTarget(std::make_shared<TDeliveryTarget>()),
       NotifyLane(NewQueueLane()) {

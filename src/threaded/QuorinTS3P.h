@@ -75,6 +75,10 @@ class TThreadedQuorinTS3 : public TQuorinTS3 {
 public:
     TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log);
     TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log);
+    // With the traffic log written where `log` says (see TTrafficLogTarget); the sink is called
+    // on the reader thread too.
+    TThreadedQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log);
+    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log);
     ~TThreadedQuorinTS3() override;
 
     // Called with each notification on the main thread; unset after construction.
@@ -132,6 +136,7 @@ public:
 protected:
     // For subclasses (tests) that need the reader to poll at another pace from its first read on.
     TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs);
+    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log, std::int32_t pollIntervalMs);
 
     void SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) override;
     TError ReplayLine(const std::string& line) override;

@@ -4,6 +4,7 @@
 // and the plain reference readings the targets compare the library against. The references are
 // written for clarity, not speed, and deliberately in a different way than the library code.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +157,89 @@ inline std::vector<std::string_view> Split(std::string_view text, char separator
         }
     }
     return parts;
+}
+
+// The keys whose values the traffic log masks, in lower case; a key matches in any letter case.
+inline constexpr std::string_view SecretKeys[] = {
+    "client_login_password",  "cpw",   "tcpw",   "pw",   "pw_clear", "channel_password",
+    "virtualserver_password", "token", "apikey", "ftkey"};
+
+inline std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+inline bool IsSecretKey(std::string_view key) {
+    const std::string lower = AsciiLower(key);
+    for (const std::string_view secret : SecretKeys)
+        if (lower == secret) return true;
+    return false;
+}
+
+// The traffic log's masking, a line at a time: a line ends at each CR or LF, its words at each
+// blank or bar. A pair with a secret key keeps its key and "=***"; in a line whose first word is
+// "login" (any case), every further word but the first, the name, becomes "***" unless it is a
+// client_login_name pair or a secret pair.
+inline std::string MaskSecrets(std::string_view text) {
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t lineEnd = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = text.substr(start, lineEnd - start);
+        std::vector<std::string_view> words;
+        std::string separators;
+        for (std::size_t from = 0;;) {
+            const std::size_t cut = std::min(line.find_first_of(" |", from), line.size());
+            words.push_back(line.substr(from, cut - from));
+            if (cut == line.size()) break;
+            separators += line[cut];
+            from = cut + 1;
+        }
+        std::size_t command = 0;
+        while (command < words.size() && words[command].empty()) ++command;
+        const bool login = command < words.size() && AsciiLower(words[command]) == "login";
+        int named = 0;  // words after the login's command, the name first
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::string_view word = words[i];
+            const std::size_t eq = word.find('=');
+            if (eq != std::string_view::npos && IsSecretKey(word.substr(0, eq))) {
+                out += std::string(word.substr(0, eq)) + "=***";
+            } else if (login && i > command && !word.empty() && ++named > 1 &&
+                       !(eq != std::string_view::npos && AsciiLower(word.substr(0, eq)) == "client_login_name")) {
+                out += "***";
+            } else {
+                out += word;
+            }
+            if (i < separators.size()) out += separators[i];
+        }
+        if (lineEnd == text.size()) return out;
+        out += text[lineEnd];
+        start = lineEnd + 1;
+    }
+}
+
+// The masker's contract on any text: it matches the reference above, keeps every separator in
+// place, leaves no value of a secret pair, and masked text masks to itself.
+template <class Masker>
+void CheckMasking(std::string_view text, const Masker& mask) {
+    const std::string masked = mask(text);
+    FUZZ_REQUIRE(masked == MaskSecrets(text));
+    const auto separatorsOf = [](std::string_view bytes) {
+        std::string separators;
+        for (const char c : bytes)
+            if (c == ' ' || c == '|' || c == '\n' || c == '\r') separators += c;
+        return separators;
+    };
+    FUZZ_REQUIRE(separatorsOf(masked) == separatorsOf(text));
+    FUZZ_REQUIRE(mask(masked) == masked);
+    for (std::size_t start = 0; start <= masked.size();) {
+        const std::size_t cut = std::min(masked.find_first_of(" |\r\n", start), masked.size());
+        const std::string_view word = std::string_view(masked).substr(start, cut - start);
+        const std::size_t eq = word.find('=');
+        if (eq != std::string_view::npos && IsSecretKey(word.substr(0, eq))) FUZZ_REQUIRE(word.substr(eq + 1) == "***");
+        start = cut + 1;
+    }
 }
 
 }  // namespace fuzzref

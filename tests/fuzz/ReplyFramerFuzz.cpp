@@ -13,7 +13,8 @@
 //  - every reply ends with LF CR and its last line, only its last, starts with "error"; with
 //    notifications taken out no reply line starts with "notify" and every notification does;
 //  - a reply decodes to valid UTF-8 that keeps its ASCII bytes, and splits into lines without breaks;
-//  - masking secrets in a line keeps every separator, leaves no secret value and is idempotent;
+//  - masking secrets in each line reported keeps to the masker's contract (fuzzref::CheckMasking;
+//    SecretMaskingFuzz tries it on any bytes);
 //  - every notification handed out, decoded as the threaded client decodes it, parses without
 //    raising: a notification with records gives one per row, each starting with its row's own
 //    keys in wire order and unescaped, followed by exactly the keys of the row before that it
@@ -131,30 +132,6 @@ void CheckReply(std::string_view reply, bool takeOut) {
         FUZZ_REQUIRE(line.find_first_of("\r\n") == std::string::npos);
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '|' || c == '\n' || c == '\r'; }
-
-void CheckMasking(std::string_view line) {
-    const std::string masked = quorin::MaskSecrets(line);
-    std::string separators, maskedSeparators;
-    std::copy_if(line.begin(), line.end(), std::back_inserter(separators), IsSeparator);
-    std::copy_if(masked.begin(), masked.end(), std::back_inserter(maskedSeparators), IsSeparator);
-    FUZZ_REQUIRE(separators == maskedSeparators);
-    FUZZ_REQUIRE(quorin::MaskSecrets(masked) == masked);
-    static constexpr std::string_view Secrets[] = {
-        "client_login_password",  "cpw",  "tcpw", "pw", "pw_clear", "channel_password",
-        "virtualserver_password", "token"};
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= masked.size(); ++i) {
-        if (i < masked.size() && !IsSeparator(masked[i])) continue;
-        const std::string_view pair = std::string_view(masked).substr(start, i - start);
-        const std::size_t eq = pair.find('=');
-        if (eq != std::string_view::npos &&
-            std::find(std::begin(Secrets), std::end(Secrets), pair.substr(0, eq)) != std::end(Secrets))
-            FUZZ_REQUIRE(pair.substr(eq + 1) == "***");
-        start = i + 1;
-    }
-}
-
 // The pairs of a row: blank-separated tokens, a token without "=" a key with an empty value.
 std::vector<std::pair<std::string, std::string>> RowPairs(std::string_view row) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -214,7 +191,7 @@ void Run(std::string_view stream, bool takeOut, std::size_t limit,
     framer.OnLine = [&](std::string_view line) {
         FUZZ_REQUIRE(line.size() >= 2 && line.find(LineEnd) == line.size() - 2);
         lines += line;
-        CheckMasking(line);
+        fuzzref::CheckMasking(line, quorin::MaskSecrets);
     };
     TItems items;
     std::string replies;  // every reply put together

@@ -34,8 +34,9 @@ TEST(PlatformWindows, ExecutableDirectoryHoldsTheProgram) {
     EXPECT_TRUE(std::filesystem::exists(FromUtf8(directory + "QueryTests.exe")));
 }
 
-// A log under a name with non-ASCII letters, held by its writer alone: neither a second log nor a
-// reader can open it while it is open; afterwards it holds what was written, masked.
+// A log under a name with non-ASCII letters, held by this process alone: a second log of the
+// process shares it, but no other writer (as another process would be) nor a reader can open it
+// while it is open; afterwards it holds what was written, masked.
 TEST(PlatformWindows, TrafficLogIsExclusiveUnderAWideName) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        FromUtf8("Prüfung Ωμέγα " + std::to_string(GetCurrentProcessId()) + ".log");
@@ -43,13 +44,23 @@ TEST(PlatformWindows, TrafficLogIsExclusiveUnderAWideName) {
     {
         TTrafficLog log(path);
         log.Write("login client_login_name=a client_login_password=secret\n");
-        EXPECT_THROW(TTrafficLog second(path), TFileError);
+        {
+            TTrafficLog second(path);
+            second.Write("login b secret\n");
+        }
+        const HANDLE other = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
         EXPECT_FALSE(std::ifstream(file, std::ios::binary).is_open());
+        log.Write("whoami\n");
     }
     std::ifstream written(file, std::ios::binary);
     ASSERT_TRUE(written.is_open());
     std::string content((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "login client_login_name=a client_login_password=***\n");
+    EXPECT_EQ(content, "login client_login_name=a client_login_password=***\nlogin b ***\nwhoami\n");
     written.close();
     std::filesystem::remove(file);
 }

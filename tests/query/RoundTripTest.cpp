@@ -193,13 +193,17 @@ TEST(Connect, ReachesAnIpv6HostGivenInBrackets) {
     EXPECT_EQ(client.ReplyLines.back(), OkLine);
 }
 
+// A second client that logs at the same time shares the file: it neither fails nor empties it
+// (this one sends nothing, so it logs nothing).
 TEST(TrafficLogFile, RecordsBothDirectionsWithSecretsMaskedForTheOwnerOnly) {
     const std::string path = platform::ExecutableDirectory() + "QuorinTS3.log";
-    sim::ScriptedServer server;
+    EXPECT_EQ(TTrafficLogTarget::DefaultPath(), path);
+    sim::ScriptedServer server, other;
     {
         TQuorinTS3 client("127.0.0.1", server.Port(), true);
         server.Expect(Ok());
         client.Login("serveradmin", "top secret");
+        const TQuorinTS3 second("127.0.0.1", other.Port(), true);
         server.Expect(ReplyLines({"client_login_password=Gener4ted", OkLine}));
         client.SendCommand("clientsetserverquerylogin client_login_name=bot", true, true);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -8,21 +10,52 @@
 
 namespace quorin {
 
-// The raw traffic log: every byte sent and received, in the order they pass, with nothing added
-// except that the values of secret keys (passwords, privilege keys) are masked.
+// Where a client's traffic log goes: every byte sent and received, in the order they pass, with
+// nothing added except that secrets are masked (see MaskSecrets). A file, a sink, both, or with
+// neither no log at all:
+//   TQuorinTS3 client("127.0.0.1", 10011, {.path = "/var/log/bot/query.log"});
+//   TQuorinTS3 client("127.0.0.1", 10011, {.sink = [](std::string_view bytes) { ... }});
+struct TTrafficLogTarget {
+    // The file (UTF-8; a relative name from the working directory). The client that opens it
+    // creates it if missing and empties it, readable and writable by its owner only; clients of
+    // one process that name the same file (the same absolute name once "." and ".." are
+    // resolved) share it while one of them has it open, their lines interleaved whole. The file
+    // is locked against any other writer (another process, or a link to it under another name):
+    // while one has it open, the client's constructor raises TFileError. Empty: no file.
+    std::string path{};
+    // Receives the masked bytes, whole lines at a time, one call at a time, on the thread that
+    // sends or receives them (on the threaded client also its reader thread). It must not call
+    // the client. What it raises comes out as a failed write of the file would: from the command
+    // under way, on the threaded client's reader thread as the loss of the connection.
+    std::function<void(std::string_view bytes)> sink{};
+
+    // The file that `log = true` writes: "QuorinTS3.log" in the directory of the executable.
+    static std::string DefaultPath();
+    // What the constructors' `bool log` stands for: that file, or no log.
+    static TTrafficLogTarget FromFlag(bool log);
+};
+
+// A client's traffic log, open for the client's life.
 class TTrafficLog {
 public:
+    // Opens the target's file (raises TFileError when it cannot) and keeps its sink.
+    explicit TTrafficLog(TTrafficLogTarget target);
+    // The file alone.
     explicit TTrafficLog(const std::string& path);
     ~TTrafficLog();
     TTrafficLog(const TTrafficLog&) = delete;
     TTrafficLog& operator=(const TTrafficLog&) = delete;
 
-    // Bytes in either direction; the caller hands over whole lines so that keys can be masked.
+    // Bytes in either direction; the caller hands over whole lines so that secrets can be masked.
     void Write(std::string_view bytes);
+
+    // A file open in this process, shared by the logs that name it.
+    struct TOpenFile;
 
 private:
     std::mutex mutex_;
-    platform::TFileHandle fd_;
+    std::shared_ptr<TOpenFile> file_;
+    std::function<void(std::string_view bytes)> sink_;
 };
 
 }  // namespace quorin
