@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Population.h"
+#include "QueryText.h"
 #include "ScriptedServer.h"
 #include "SshFront.h"
 #include "VirtualServer.h"
@@ -99,8 +100,10 @@ public:
     // The directory as the tool names it: with a trailing separator.
     std::string Path() const { return path_.string() + "/"; }
 
+    // Readable by its owner only, as a settings file with a password should be.
     void WriteFile(const std::string& name, const std::string& bytes) const {
         std::ofstream(path_ / name, std::ios::binary) << bytes;
+        fs::permissions(path_ / name, fs::perms::owner_read | fs::perms::owner_write);
     }
 
 protected:
@@ -752,6 +755,107 @@ TEST(TandrelProcess, UsesTheDefaultsWithoutASettingsFile) {
     const std::vector<sim::MoveReport> moves = server->Moves();
     ASSERT_EQ(Formatted(moves), std::vector<std::string>{"moved clid=10 \"Tom\" from cid=1 to cid=12"});
     EXPECT_EQ(moves[0].invokerName.rfind("serveradmin from ", 0), 0u) << moves[0].invokerName;
+}
+
+// Whatever text a server puts where the tool shows it (an error's text, the name of a missing
+// permission, a nickname) or a settings file holds (a key, a value), it reaches the terminal as
+// escapes: no title, colour, clear screen, hidden text, reordering or faked line gets through.
+TEST(TandrelProcess, ShowsTextFromTheServerAndItsFilesAsEscapes) {
+    struct HostileText {
+        const char* name;
+        std::string text;
+        std::string shown;
+        std::string shownFromServer = {};  // empty: as `shown`
+    };
+    const HostileText texts[] = {
+        {"window title", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+        {"clear screen and scroll-back", "\x1B[2J\x1B[3J\x1B[H", "\\x1B[2J\\x1B[3J\\x1B[H"},
+        {"colour and hidden text", "\x1B[32mok\x1B[8msecret\x1B[0m", "\\x1B[32mok\\x1B[8msecret\\x1B[0m"},
+        {"C1 controls", "\u009B2J\u009D0;owned\u009C", "\\u009B2J\\u009D0;owned\\u009C"},
+        {"a lone 0x9B byte (CSI to a Latin-1 terminal)",
+         "\x9B"
+         "2J",
+         "\\x9B2J",
+         // The library reads a server's text as UTF-8, a byte outside it as U+FFFD.
+         "\uFFFD2J"},
+        {"bidirectional override and isolate", "Tom\u202Etxt.exe\u2066x\u2069", "Tom\\u202Etxt.exe\\u2066x\\u2069"},
+        {"a faked line", "ok\r\nDone", "ok\\r\\nDone"},
+    };
+    const auto settingsFor = [](const sim::ScriptedServer& server) {
+        return "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nPass=pw\n";
+    };
+    const auto lineFree = [](const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; };
+    for (const HostileText& t : texts) {
+        SCOPED_TRACE(t.name);
+        const std::string& fromServer = t.shownFromServer.empty() ? t.shown : t.shownFromServer;
+        {
+            SCOPED_TRACE("the text of an error");
+            sim::ScriptedServer server;
+            server.Expect(sim::Reply(sim::Line("error id=520 msg=" + sim::EscapeValue(t.text))));
+            server.SetDefault(sim::Ok());
+            ToolDirectory directory;
+            directory.WriteFile("tandrel.ini", settingsFor(server));
+            directory.WriteFile("Tandrel.txt", "Tom\n");
+            const RunResult result = directory.Run("12\n");
+            ASSERT_FALSE(result.timedOut);
+            EXPECT_EQ(result.out,
+                      "Connecting... OK\nLogging in...TTS3Error: " + QueryFailed("login", fromServer, 520) + "\n");
+            EXPECT_EQ(result.exitCode, 1);
+        }
+        {
+            SCOPED_TRACE("the name of a missing permission");
+            sim::ScriptedServer server;
+            server.Expect(sim::Ok());
+            server.Expect(
+                sim::Reply(sim::Line("error id=2568 msg=insufficient\\sclient\\spermissions failed_permid=4353")));
+            server.Expect(sim::ReplyLines(
+                {"permid=4353 permsid=" + sim::EscapeValue(t.text) + " permvalue=1", "error id=0 msg=ok"}));
+            server.SetDefault(sim::Ok());
+            ToolDirectory directory;
+            directory.WriteFile("tandrel.ini", settingsFor(server));
+            directory.WriteFile("Tandrel.txt", "Tom\n");
+            const RunResult result = directory.Run("12\n");
+            ASSERT_FALSE(result.timedOut);
+            EXPECT_EQ(result.out, kLoggedIn +
+                                      "TTS3Error: Die Abfrage konnte nicht ausgeführt werden, da du nicht die nötigen "
+                                      "Rechte besitzt.\r\nBefehlsname: use\r\nFehlertext: insufficient client "
+                                      "permissions\r\nFehlercode: 2568\r\nFehlendes Recht: #4353 (" +
+                                      fromServer + ")\n");
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(server.Lines()[2], "permget permid=4353");
+        }
+        // A line of the list or of the settings holds no line break, so no listed name does.
+        if (lineFree(t.text)) {
+            SCOPED_TRACE("a nickname and a key of the settings file");
+            sim::ScriptedServer server;
+            server.Expect(sim::Ok());
+            server.Expect(sim::Ok());
+            server.Expect(sim::ReplyLines(
+                {"clid=5 cid=1 client_database_id=7 client_nickname=" + sim::EscapeValue(t.text) + " client_type=0",
+                 "error id=0 msg=ok"}));
+            server.SetDefault(sim::Ok());
+            ToolDirectory directory;
+            directory.WriteFile("tandrel.ini", settingsFor(server) + t.text + "=1\n");
+            directory.WriteFile("Tandrel.txt", kBom + t.text + "\n");
+            const RunResult result = directory.Run(std::nullopt, {"--dry-run", "--channel=12"});
+            ASSERT_FALSE(result.timedOut);
+            EXPECT_EQ(result.out, kLoggedIn + "Enter Channel ID: 12\nMaking client list... OK\nWould move \"" +
+                                      fromServer +
+                                      "\" (clid 5)\nListed names: 1 online, 0 of them already in the channel, 0 not "
+                                      "found\nDone\n");
+            EXPECT_EQ(result.err, "tandrel: warning: " + directory.Path() + "tandrel.ini: unknown key \"" + t.shown +
+                                      "\" in [Settings] is ignored\n");
+            EXPECT_EQ(result.exitCode, 0);
+        }
+    }
+
+    // A value of the settings file within an error message.
+    ToolDirectory directory;
+    directory.WriteFile("tandrel.ini", "[Settings]\nHost=127.0.0.1\nProtocol=\x1B]0;owned\x07\u202E\n");
+    const RunResult result = directory.Run(std::nullopt);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.out, "Connecting...TSettingsError: Protocol \\x1B]0;owned\\x07\\u202E is neither raw nor ssh\n");
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 }  // namespace
