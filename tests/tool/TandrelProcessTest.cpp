@@ -8,7 +8,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unicode/unistr.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +33,8 @@
 #include "SshFront.h"
 #include "VirtualServer.h"
 #include "tool/CommandLine.h"
+#include "tool/NicknameList.h"
+#include "tool/Settings.h"
 
 namespace {
 
@@ -45,6 +50,10 @@ struct RunResult {
     std::string err;
     int exitCode = -1;  // -1: killed or ended by a signal
     bool timedOut = false;
+    // The program's largest resident set, or this test's when that was larger: a spawned
+    // program's count starts from the process that spawned it.
+    long peakKiB = 0;
+    long spawnerPeakKiB = 0;  // this test's largest resident set when it spawned the program
 };
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -126,9 +135,10 @@ public:
 
     // Runs the copy with the arguments and `input` on standard input, then closed; without input,
     // standard input stays open and empty until the program has ended, so reading it would hang.
-    // Kills it after kRunLimit.
+    // Kills it after `limit`.
     RunResult Run(const std::optional<std::string>& input, const std::vector<std::string>& arguments = {},
-                  const std::string& workingDirectory = {}) const {
+                  const std::string& workingDirectory = {},
+                  std::chrono::milliseconds limit = std::chrono::milliseconds(kRunLimit)) const {
         Pipe in, out, err;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -147,6 +157,10 @@ public:
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        RunResult result;
+        rusage self{};
+        ::getrusage(RUSAGE_SELF, &self);
+        result.spawnerPeakKiB = self.ru_maxrss;
         pid_t pid = -1;
         const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -168,8 +182,7 @@ public:
             in.CloseWrite();
         }
 
-        RunResult result;
-        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         pollfd streams[2] = {{out.Read(), POLLIN, 0}, {err.Read(), POLLIN, 0}};
         std::string* targets[2] = {&result.out, &result.err};
         int open = 2;
@@ -194,8 +207,10 @@ public:
         }
         while (true) {
             int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
+            rusage usage{};
+            if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
                 result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                result.peakKiB = usage.ru_maxrss;
                 break;
             }
             if (std::chrono::steady_clock::now() >= deadline) {
@@ -856,6 +871,145 @@ TEST(TandrelProcess, ShowsTextFromTheServerAndItsFilesAsEscapes) {
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, "Connecting...TSettingsError: Protocol \\x1B]0;owned\\x07\\u202E is neither raw nor ssh\n");
     EXPECT_EQ(result.exitCode, 1);
+}
+
+// A settings file or list that is no regular file (a link to a device, a FIFO) or holds more
+// than its limit is refused unread, with the file named, where the dialogue reads it: neither
+// memory nor time goes into it. A file of exactly the limit is read. Each run's memory is the
+// program's largest resident set.
+TEST(TandrelProcess, RefusesFilesThatAreNotRegularOrTooLarge) {
+    enum class What { kSettings, kList };
+    struct FileCase {
+        const char* name;
+        What what;
+        std::function<void(const fs::path&)> make;
+        std::string expectedOutput;  // "{dir}" stands for the tool's directory
+        int expectedExitCode;        // 1: refused, and then unread
+    };
+    const auto linkToZero = [](const fs::path& file) { fs::create_symlink("/dev/zero", file); };
+    const auto fifo = [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
+    const auto sparseGiB = [](const fs::path& file) {
+        std::ofstream{file};
+        fs::resize_file(file, std::uintmax_t{1} << 30);
+    };
+    const auto bytes = [](std::string text) {
+        return [text](const fs::path& file) {
+            std::ofstream(file, std::ios::binary) << text;
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        };
+    };
+    // "Tom" and then different four-letter names, to exactly `size` bytes.
+    const auto listOf = [](std::size_t size) {
+        std::string list = "Tom\n";
+        for (std::size_t n = 0; list.size() + 5 <= size; ++n) {
+            std::string name = "0000\n";
+            for (std::size_t i = 0, rest = n; i < 4; ++i, rest /= 26) name[3 - i] = static_cast<char>('a' + rest % 26);
+            list += name;
+        }
+        list.resize(size, '\n');
+        return list;
+    };
+    const auto settingsOf = [](std::size_t size, std::uint16_t port) {
+        std::string settings = "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\nPass=pw\n";
+        while (settings.size() < size)
+            settings += std::string(std::min<std::size_t>(80, size - settings.size()), ';') + "\n";
+        settings.resize(size);
+        return settings;
+    };
+    sim::VirtualServer server(sim::DemoPopulation("pw"));
+    const std::string settings = "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nPass=pw\n";
+    const std::string notRegular = "\". Not a regular file\n";
+    const FileCase cases[] = {
+        {"a settings file linked to /dev/zero", What::kSettings, linkToZero,
+         "TFileOpenError: Cannot open file \"{dir}tandrel.ini" + notRegular, 1},
+        {"a settings FIFO that no one writes", What::kSettings, fifo,
+         "TFileOpenError: Cannot open file \"{dir}tandrel.ini" + notRegular, 1},
+        {"a sparse settings file of 1 GiB", What::kSettings, sparseGiB,
+         "TFileOpenError: Cannot open file \"{dir}tandrel.ini\". File too large (more than 64 KiB)\n", 1},
+        {"a settings file one byte over its limit", What::kSettings,
+         bytes(settingsOf(tandrel::kSettingsFileLimit + 1, server.Port())),
+         "TFileOpenError: Cannot open file \"{dir}tandrel.ini\". File too large (more than 64 KiB)\n", 1},
+        {"a settings file of exactly its limit", What::kSettings,
+         bytes(settingsOf(tandrel::kSettingsFileLimit, server.Port())), kLoggedIn + kMovedAndDone, 0},
+        {"a list linked to /dev/zero", What::kList, linkToZero,
+         kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt" + notRegular, 1},
+        {"a list FIFO that no one writes", What::kList, fifo,
+         kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt" + notRegular, 1},
+        {"a sparse list of 1 GiB", What::kList, sparseGiB,
+         kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt\". File too large (more than 4 MiB)\n", 1},
+        {"a list one byte over its limit", What::kList, bytes(listOf(tandrel::kListFileLimit + 1)),
+         kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt\". File too large (more than 4 MiB)\n", 1},
+        {"a list of exactly its limit, of many different names", What::kList, bytes(listOf(tandrel::kListFileLimit)),
+         kLoggedIn + kMovedAndDone, 0},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolDirectory directory;
+        if (c.what == What::kSettings) {
+            c.make(directory.Path() + "tandrel.ini");
+            directory.WriteFile("Tandrel.txt", "Tom\n");
+        } else {
+            directory.WriteFile("tandrel.ini", settings);
+            c.make(directory.Path() + "Tandrel.txt");
+        }
+
+        // A tool that waited for a FIFO's writer would be stopped after 10 s.
+        const RunResult result = directory.Run("12\n", {}, {}, 10s);
+
+        std::string expected = c.expectedOutput;
+        ReplaceAll(expected, "{dir}", directory.Path());
+        ASSERT_FALSE(result.timedOut) << result.out;
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.exitCode, c.expectedExitCode);
+        EXPECT_EQ(result.err, "");
+        // Unread, a file costs nothing; read, a small multiple of the list's limit (measured: 47 MiB
+        // at the limit, 100 MiB under AddressSanitizer, against 10 and 33 MiB for a list of one).
+        const long allowedKiB =
+            c.expectedExitCode != 0 ? 64 << 10 : 32 * static_cast<long>(tandrel::kListFileLimit >> 10);
+        EXPECT_LE(result.peakKiB, std::max(result.spawnerPeakKiB, allowedKiB))
+            << "the tool's largest resident set, in KiB";
+    }
+    // Tom moved with the first file that was read; with the second he was there already.
+    server.WaitForMoves(2, 500ms);
+    EXPECT_EQ(Formatted(server.Moves()), std::vector<std::string>{"moved clid=10 \"Tom\" from cid=1 to cid=12"});
+}
+
+// The settings file holds the query password: one that other users may read is named in a
+// warning (POSIX permissions), and the dialogue goes on as ever.
+TEST(TandrelProcess, WarnsWhenOtherUsersCanReadThePassword) {
+    struct ModeCase {
+        fs::perms mode;
+        bool withPassword;
+        bool warns;
+    };
+    using P = fs::perms;
+    const ModeCase cases[] = {
+        {P::owner_read | P::owner_write, true, false},
+        {P::owner_read | P::owner_write | P::group_read | P::others_read, true, true},
+        {P::owner_read | P::owner_write | P::group_read, true, true},
+        {P::owner_read | P::others_read, true, true},
+        {P::owner_read | P::owner_write | P::group_read | P::others_read, false, false},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(static_cast<int>(c.mode)) + (c.withPassword ? " with" : " without") +
+                     " a password");
+        sim::VirtualServer server(sim::DemoPopulation(c.withPassword ? "pw" : ""));
+        ToolDirectory directory;
+        directory.WriteFile("tandrel.ini", "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                                               (c.withPassword ? "\nPass=pw\n" : "\n"));
+        directory.WriteFile("Tandrel.txt", "Tom\n");
+        fs::permissions(directory.Path() + "tandrel.ini", c.mode);
+
+        const RunResult result = directory.Run("12\n");
+
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out, kLoggedIn + kMovedAndDone);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, c.warns ? "tandrel: warning: " + directory.Path() +
+                                            "tandrel.ini holds the password and can be read by other users; make "
+                                            "it readable by its owner only (chmod 600)\n"
+                                      : "");
+    }
 }
 
 }  // namespace
