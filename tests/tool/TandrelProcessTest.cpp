@@ -50,11 +50,21 @@ struct RunResult {
     std::string err;
     int exitCode = -1;  // -1: killed or ended by a signal
     bool timedOut = false;
-    // The program's largest resident set, or this test's when that was larger: a spawned
-    // program's count starts from the process that spawned it.
+    // The program's largest resident set, or this test's when that was larger: the count of a
+    // spawned program starts from the process that spawned it.
     long peakKiB = 0;
-    long spawnerPeakKiB = 0;  // this test's largest resident set when it spawned the program
+    long spawnerPeakKiB = 0;   // this test's largest resident set when it spawned the program
+    long peakAtPromptKiB = 0;  // the program's own, read when it asked for the channel
 };
+
+// The program's own largest resident set so far (its VmHWM); 0 when it cannot be read.
+long PeakOfProcess(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -135,10 +145,12 @@ public:
 
     // Runs the copy with the arguments and `input` on standard input, then closed; without input,
     // standard input stays open and empty until the program has ended, so reading it would hang.
-    // Kills it after `limit`.
+    // Kills it after `limit`. With `answerAtPrompt` (and no input), standard input stays open
+    // until the channel prompt has come; then the program's memory is read and the answer given.
     RunResult Run(const std::optional<std::string>& input, const std::vector<std::string>& arguments = {},
                   const std::string& workingDirectory = {},
-                  std::chrono::milliseconds limit = std::chrono::milliseconds(kRunLimit)) const {
+                  std::chrono::milliseconds limit = std::chrono::milliseconds(kRunLimit),
+                  const std::string& answerAtPrompt = {}) const {
         Pipe in, out, err;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -186,6 +198,7 @@ public:
         pollfd streams[2] = {{out.Read(), POLLIN, 0}, {err.Read(), POLLIN, 0}};
         std::string* targets[2] = {&result.out, &result.err};
         int open = 2;
+        bool answered = false;
         while (open > 0) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -199,6 +212,15 @@ public:
                 const ssize_t n = ::read(streams[i].fd, chunk, sizeof chunk);
                 if (n > 0) {
                     targets[i]->append(chunk, static_cast<std::size_t>(n));
+                    if (!answerAtPrompt.empty() && !answered &&
+                        result.out.find("Enter Channel ID: ") != std::string::npos) {
+                        result.peakAtPromptKiB = PeakOfProcess(pid);
+                        // A few bytes into an empty pipe; a program that has ended gives EPIPE.
+                        const ssize_t written = ::write(in.Write(), answerAtPrompt.data(), answerAtPrompt.size());
+                        static_cast<void>(written);
+                        in.CloseWrite();
+                        answered = true;
+                    }
                 } else {
                     streams[i].fd = -1;
                     --open;
@@ -942,6 +964,13 @@ TEST(TandrelProcess, RefusesFilesThatAreNotRegularOrTooLarge) {
         {"a list of exactly its limit, of many different names", What::kList, bytes(listOf(tandrel::kListFileLimit)),
          kLoggedIn + kMovedAndDone, 0},
     };
+    // A list of one name, for the memory that any run takes.
+    ToolDirectory small;
+    small.WriteFile("tandrel.ini", settings);
+    small.WriteFile("Tandrel.txt", "Nobody\n");
+    const RunResult baseline = small.Run(std::nullopt, {}, {}, 10s, "1\n");
+    ASSERT_EQ(baseline.exitCode, 0);
+    ASSERT_GT(baseline.peakAtPromptKiB, 0) << "no /proc/PID/status to read the memory from";
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         ToolDirectory directory;
@@ -954,7 +983,7 @@ TEST(TandrelProcess, RefusesFilesThatAreNotRegularOrTooLarge) {
         }
 
         // A tool that waited for a FIFO's writer would be stopped after 10 s.
-        const RunResult result = directory.Run("12\n", {}, {}, 10s);
+        const RunResult result = directory.Run(std::nullopt, {}, {}, 10s, "12\n");
 
         std::string expected = c.expectedOutput;
         ReplaceAll(expected, "{dir}", directory.Path());
@@ -962,12 +991,18 @@ TEST(TandrelProcess, RefusesFilesThatAreNotRegularOrTooLarge) {
         EXPECT_EQ(result.out, expected);
         EXPECT_EQ(result.exitCode, c.expectedExitCode);
         EXPECT_EQ(result.err, "");
-        // Unread, a file costs nothing; read, a small multiple of the list's limit (measured: 47 MiB
-        // at the limit, 100 MiB under AddressSanitizer, against 10 and 33 MiB for a list of one).
-        const long allowedKiB =
-            c.expectedExitCode != 0 ? 64 << 10 : 32 * static_cast<long>(tandrel::kListFileLimit >> 10);
-        EXPECT_LE(result.peakKiB, std::max(result.spawnerPeakKiB, allowedKiB))
-            << "the tool's largest resident set, in KiB";
+        if (c.expectedExitCode != 0) {
+            // Refused unread: nowhere near its size (a spawned program counts from this test's size).
+            EXPECT_LE(result.peakKiB, result.spawnerPeakKiB + (64 << 10)) << "largest resident set in KiB";
+        } else {
+            // Read: a small multiple of the limit (measured: 36 MiB more than for one name, 69 MiB
+            // under AddressSanitizer).
+            ASSERT_GT(result.peakAtPromptKiB, 0);
+            EXPECT_LE(result.peakAtPromptKiB - baseline.peakAtPromptKiB,
+                      24 * static_cast<long>(tandrel::kListFileLimit >> 10))
+                << "largest resident set in KiB: " << result.peakAtPromptKiB << ", for one name "
+                << baseline.peakAtPromptKiB;
+        }
     }
     // Tom moved with the first file that was read; with the second he was there already.
     server.WaitForMoves(2, 500ms);
