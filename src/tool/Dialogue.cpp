@@ -6,6 +6,7 @@
 #include "../threaded/QuorinTS3P.h"
 #include "ChannelPrompt.h"
 #include "Connection.h"
+#include "ConsoleText.h"
 #include "MovePlan.h"
 #include "MoveReport.h"
 #include "NicknameList.h"
@@ -37,7 +38,7 @@ TIniSection LoadSettings(const TRunOptions& options, std::ostream& err) {
         options.settingsFile, "Settings",
         options.settingsFileNamed ? TIniSection::TMissingFile::kError : TIniSection::TMissingFile::kNoKeys);
     for (const std::string& finding : CheckSettings(settings, options.settingsFile))
-        WriteLine(err, "tandrel: warning: " + finding);
+        WriteLine(err, "tandrel: warning: " + ConsoleText(finding));
     return settings;
 }
 
@@ -93,9 +94,9 @@ int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err, const TR
         Run(in, out, err, options);
         return 0;
     } catch (const quorin::TQuorinError& e) {
-        WriteLine(out, std::string(e.ClassName()) + ": " + e.what());
+        WriteLine(out, std::string(e.ClassName()) + ": " + ShownMessage(e));
     } catch (const std::exception& e) {
-        WriteLine(out, std::string("Error: ") + e.what());
+        WriteLine(out, std::string("Error: ") + ShownMessage(e));
     }
     return 1;
 }

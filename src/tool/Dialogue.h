@@ -20,6 +20,7 @@ struct TRunOptions {
 // Runs the tool once: reads the settings and the list, connects, logs in, selects the virtual
 // server, renames itself when asked to, asks for the target channel (unless given) and moves the
 // listed users there. The dialogue goes to `out`; findings about the settings file to `err`.
+// Text that came from the server or a file is shown through ConsoleText.
 // Returns the exit code: 0 after "Done", 1 after an error.
 int RunDialogue(std::istream& in, std::ostream& out, std::ostream& err, const TRunOptions& options);
 

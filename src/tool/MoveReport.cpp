@@ -1,32 +1,10 @@
 #include "MoveReport.h"
 
-#include <cstdio>
+#include "ConsoleText.h"
 
 namespace tandrel {
 
-std::string QuotedNickname(const std::string& nickname) {
-    std::string quoted = "\"";
-    for (const char c : nickname) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (c == '\t') {
-            quoted += "\\t";
-        } else if (c == '\n') {
-            quoted += "\\n";
-        } else if (c == '\r') {
-            quoted += "\\r";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            quoted += hex;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
+std::string QuotedNickname(const std::string& nickname) { return "\"" + ConsoleText(nickname, "\"\\") + "\""; }
 
 std::vector<std::string> MoveReportLines(const TMovePlan& plan, bool moved) {
     std::vector<std::string> lines;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 namespace tandrel {
+
+// The most a nickname list file may hold; a larger one is refused unread.
+inline constexpr std::size_t kListFileLimit = std::size_t{4} << 20;
 
 // The nicknames of the list file, matched without regard to letter case in every script.
 // The list is case-folded once, so each lookup costs one folding of the nickname asked for.
@@ -14,7 +18,8 @@ public:
     explicit TNicknameList(const std::vector<std::string>& nicknames);
     // Reads the file: UTF-8 or UTF-16 (little or big endian) when it starts with a byte-order
     // mark, else the system's own 8-bit encoding. Lines are taken whole, blanks included.
-    // Raises TFileOpenError when the file cannot be read.
+    // Raises TFileOpenError when the file cannot be read, is no regular file or holds more than
+    // kListFileLimit bytes.
     static TNicknameList LoadFromFile(const std::string& path);
 
     bool Contains(std::string_view nickname) const;

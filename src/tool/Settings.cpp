@@ -36,14 +36,15 @@ std::string Lower(std::string text) {
 }
 
 TIniSection TIniSection::Load(const std::string& path, const std::string& section, TMissingFile missing) {
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) {
+    const std::optional<TFileContents> file = ReadFileBytes(path, kSettingsFileLimit);
+    if (!file) {
         if (missing == TMissingFile::kError)
             throw TFileOpenError("Cannot open file \"" + path + "\". " + std::strerror(ENOENT));
         return {};
     }
-    TIniSection result = Parse(DecodeByByteOrderMark(*bytes).value_or(*bytes), section);
+    TIniSection result = Parse(DecodeByByteOrderMark(file->bytes).value_or(file->bytes), section);
     result.fileFound_ = true;
+    result.readableByOthers_ = file->readableByOthers;
     return result;
 }
 

@@ -38,6 +38,10 @@ std::vector<std::string> CheckSettings(const TIniSection& settings, const std::s
         if (settings.Has(name) && !settings.HasWholeNumber(name))
             findings.push_back(path + ": " + name + " is not a whole number; its default applies");
     }
+    if (settings.ReadableByOthers() && !settings.ReadString("Pass", "").empty())
+        findings.push_back(path +
+                           " holds the password and can be read by other users; make it readable by its "
+                           "owner only (chmod 600)");
     return findings;
 }
 

@@ -2,9 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "ToolErrors.h"
 #include "ToolPlatform.h"
@@ -12,8 +9,15 @@
 namespace tandrel {
 namespace {
 
-[[noreturn]] void CannotOpen(const std::string& path, int error) {
-    throw TFileOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));
+[[noreturn]] void CannotOpen(const std::string& path, const std::string& reason) {
+    throw TFileOpenError("Cannot open file \"" + path + "\". " + reason);
+}
+
+std::string SizeText(std::size_t bytes) {
+    constexpr std::size_t KiB = 1024, MiB = KiB * KiB;
+    if (bytes % MiB == 0) return std::to_string(bytes / MiB) + " MiB";
+    if (bytes % KiB == 0) return std::to_string(bytes / KiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
 }
 
 bool StartsWith(const std::string& bytes, std::string_view prefix) {
@@ -22,23 +26,23 @@ bool StartsWith(const std::string& bytes, std::string_view prefix) {
 
 }  // namespace
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    errno = 0;
-    // From UTF-8, so that a name with non-ASCII letters opens on Windows too.
-    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
-    std::ifstream file(name, std::ios::binary);
-    const int openError = errno;
-    // Opening a directory succeeds on Linux (reading it fails like an empty file would) and is
-    // refused on Windows (access denied): either way the reason given is that it is a directory.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(name, ignored)) CannotOpen(path, EISDIR);
-    if (!file) {
-        if (openError == ENOENT) return std::nullopt;
-        CannotOpen(path, openError != 0 ? openError : EIO);
+std::optional<TFileContents> ReadFileBytes(const std::string& path, std::size_t limit) {
+    TFileRead read = ReadRegularFile(path, limit);
+    switch (read.outcome) {
+        case TFileRead::TOutcome::kRead:
+            return TFileContents{std::move(read.bytes), read.readableByOthers};
+        case TFileRead::TOutcome::kMissing:
+            return std::nullopt;
+        case TFileRead::TOutcome::kDirectory:
+            CannotOpen(path, std::strerror(EISDIR));
+        case TFileRead::TOutcome::kNotRegular:
+            CannotOpen(path, "Not a regular file");
+        case TFileRead::TOutcome::kTooLarge:
+            CannotOpen(path, "File too large (more than " + SizeText(limit) + ")");
+        case TFileRead::TOutcome::kFailed:
+            break;
     }
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) CannotOpen(path, EIO);
-    return bytes;
+    CannotOpen(path, std::strerror(read.error != 0 ? read.error : EIO));
 }
 
 std::optional<std::string> DecodeByByteOrderMark(const std::string& bytes) {

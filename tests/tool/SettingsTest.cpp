@@ -3,9 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tool/ChannelPrompt.h"
+#include "tool/NicknameList.h"
 #include "tool/Settings.h"
 #include "tool/SettingsCheck.h"
 #include "tool/ToolErrors.h"
@@ -49,8 +51,10 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
+    // Readable by its owner only, as a settings file with a password should be.
     std::string Write(const std::string& bytes) const {
         std::ofstream(path_, std::ios::binary) << bytes;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         return path_.string();
     }
     std::string Path() const { return path_.string(); }
@@ -95,6 +99,43 @@ TEST(Settings, AMissingFileGivesTheDefaultsUnlessItWasNamed) {
     } catch (const TFileOpenError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + directory.Path() + "\". Is a directory");
     }
+}
+
+// Both files are read whole only when they are regular files within their limits; anything else
+// is refused unread with the file named. Through the real file system of each platform.
+TEST(Settings, ReadsOnlyRegularFilesWithinTheirLimits) {
+    const TempFile file("tandrel-file-limits.txt");
+    const auto refusal = [&](const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const TFileOpenError& e) {
+            return std::string(e.what());
+        }
+        return std::string("(read)");
+    };
+    const auto loadSettings = [](const std::string& path) { return [path] { TIniSection::Load(path, "Settings"); }; };
+    const auto loadList = [](const std::string& path) { return [path] { TNicknameList::LoadFromFile(path); }; };
+    const std::string tooLarge = "Cannot open file \"" + file.Path() + "\". File too large (more than ";
+
+    const std::string settings = "[Settings]\nNickname=Bot\n";
+    file.Write(settings + std::string(kSettingsFileLimit - settings.size(), ';'));
+    EXPECT_EQ(TIniSection::Load(file.Path(), "Settings").ReadString("Nickname", ""), "Bot");
+    file.Write(settings + std::string(kSettingsFileLimit + 1 - settings.size(), ';'));
+    EXPECT_EQ(refusal(loadSettings(file.Path())), tooLarge + "64 KiB)");
+
+    file.Write("Tom\n" + std::string(kListFileLimit - 4, 'x'));
+    EXPECT_TRUE(TNicknameList::LoadFromFile(file.Path()).Contains("TOM"));
+    file.Write("Tom\n" + std::string(kListFileLimit + 1 - 4, 'x'));
+    EXPECT_EQ(refusal(loadList(file.Path())), tooLarge + "4 MiB)");
+
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/null";
+#endif
+    const std::string notRegular = "Cannot open file \"" + device + "\". Not a regular file";
+    EXPECT_EQ(refusal(loadSettings(device)), notRegular);
+    EXPECT_EQ(refusal(loadList(device)), notRegular);
 }
 
 TEST(SettingsCheck, NamesWhatWouldBeIgnoredButNoValue) {

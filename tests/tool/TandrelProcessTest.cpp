@@ -8,7 +8,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unicode/unistr.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,10 +28,13 @@
 #include <vector>
 
 #include "Population.h"
+#include "QueryText.h"
 #include "ScriptedServer.h"
 #include "SshFront.h"
 #include "VirtualServer.h"
 #include "tool/CommandLine.h"
+#include "tool/NicknameList.h"
+#include "tool/Settings.h"
 
 namespace {
 
@@ -44,7 +50,21 @@ struct RunResult {
     std::string err;
     int exitCode = -1;  // -1: killed or ended by a signal
     bool timedOut = false;
+    // The program's largest resident set, or this test's when that was larger: the count of a
+    // spawned program starts from the process that spawned it.
+    long peakKiB = 0;
+    long spawnerPeakKiB = 0;   // this test's largest resident set when it spawned the program
+    long peakAtPromptKiB = 0;  // the program's own, read when it asked for the channel
 };
+
+// The program's own largest resident set so far (its VmHWM); 0 when it cannot be read.
+long PeakOfProcess(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -99,8 +119,10 @@ public:
     // The directory as the tool names it: with a trailing separator.
     std::string Path() const { return path_.string() + "/"; }
 
+    // Readable by its owner only, as a settings file with a password should be.
     void WriteFile(const std::string& name, const std::string& bytes) const {
         std::ofstream(path_ / name, std::ios::binary) << bytes;
+        fs::permissions(path_ / name, fs::perms::owner_read | fs::perms::owner_write);
     }
 
 protected:
@@ -123,9 +145,12 @@ public:
 
     // Runs the copy with the arguments and `input` on standard input, then closed; without input,
     // standard input stays open and empty until the program has ended, so reading it would hang.
-    // Kills it after kRunLimit.
+    // Kills it after `limit`. With `answerAtPrompt` (and no input), standard input stays open
+    // until the channel prompt has come; then the program's memory is read and the answer given.
     RunResult Run(const std::optional<std::string>& input, const std::vector<std::string>& arguments = {},
-                  const std::string& workingDirectory = {}) const {
+                  const std::string& workingDirectory = {},
+                  std::chrono::milliseconds limit = std::chrono::milliseconds(kRunLimit),
+                  const std::string& answerAtPrompt = {}) const {
         Pipe in, out, err;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -144,6 +169,10 @@ public:
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        RunResult result;
+        rusage self{};
+        ::getrusage(RUSAGE_SELF, &self);
+        result.spawnerPeakKiB = self.ru_maxrss;
         pid_t pid = -1;
         const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -165,11 +194,11 @@ public:
             in.CloseWrite();
         }
 
-        RunResult result;
-        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         pollfd streams[2] = {{out.Read(), POLLIN, 0}, {err.Read(), POLLIN, 0}};
         std::string* targets[2] = {&result.out, &result.err};
         int open = 2;
+        bool answered = false;
         while (open > 0) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -183,6 +212,15 @@ public:
                 const ssize_t n = ::read(streams[i].fd, chunk, sizeof chunk);
                 if (n > 0) {
                     targets[i]->append(chunk, static_cast<std::size_t>(n));
+                    if (!answerAtPrompt.empty() && !answered &&
+                        result.out.find("Enter Channel ID: ") != std::string::npos) {
+                        result.peakAtPromptKiB = PeakOfProcess(pid);
+                        // A few bytes into an empty pipe; a program that has ended gives EPIPE.
+                        const ssize_t written = ::write(in.Write(), answerAtPrompt.data(), answerAtPrompt.size());
+                        static_cast<void>(written);
+                        in.CloseWrite();
+                        answered = true;
+                    }
                 } else {
                     streams[i].fd = -1;
                     --open;
@@ -191,8 +229,10 @@ public:
         }
         while (true) {
             int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
+            rusage usage{};
+            if (::wait4(pid, &status, WNOHANG, &usage) == pid) {
                 result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                result.peakKiB = usage.ru_maxrss;
                 break;
             }
             if (std::chrono::steady_clock::now() >= deadline) {
@@ -752,6 +792,259 @@ TEST(TandrelProcess, UsesTheDefaultsWithoutASettingsFile) {
     const std::vector<sim::MoveReport> moves = server->Moves();
     ASSERT_EQ(Formatted(moves), std::vector<std::string>{"moved clid=10 \"Tom\" from cid=1 to cid=12"});
     EXPECT_EQ(moves[0].invokerName.rfind("serveradmin from ", 0), 0u) << moves[0].invokerName;
+}
+
+// Whatever text a server puts where the tool shows it (an error's text, the name of a missing
+// permission, a nickname) or a settings file holds (a key, a value), it reaches the terminal as
+// escapes: no title, colour, clear screen, hidden text, reordering or faked line gets through.
+TEST(TandrelProcess, ShowsTextFromTheServerAndItsFilesAsEscapes) {
+    struct HostileText {
+        const char* name;
+        std::string text;
+        std::string shown;
+        std::string shownFromServer = {};  // empty: as `shown`
+    };
+    const HostileText texts[] = {
+        {"window title", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+        {"clear screen and scroll-back", "\x1B[2J\x1B[3J\x1B[H", "\\x1B[2J\\x1B[3J\\x1B[H"},
+        {"colour and hidden text", "\x1B[32mok\x1B[8msecret\x1B[0m", "\\x1B[32mok\\x1B[8msecret\\x1B[0m"},
+        {"C1 controls", "\u009B2J\u009D0;owned\u009C", "\\u009B2J\\u009D0;owned\\u009C"},
+        {"a lone 0x9B byte (CSI to a Latin-1 terminal)",
+         "\x9B"
+         "2J",
+         "\\x9B2J",
+         // The library reads a server's text as UTF-8, a byte outside it as U+FFFD.
+         "\uFFFD2J"},
+        {"bidirectional override and isolate", "Tom\u202Etxt.exe\u2066x\u2069", "Tom\\u202Etxt.exe\\u2066x\\u2069"},
+        {"a faked line", "ok\r\nDone", "ok\\r\\nDone"},
+    };
+    const auto settingsFor = [](const sim::ScriptedServer& server) {
+        return "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nPass=pw\n";
+    };
+    const auto lineFree = [](const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; };
+    for (const HostileText& t : texts) {
+        SCOPED_TRACE(t.name);
+        const std::string& fromServer = t.shownFromServer.empty() ? t.shown : t.shownFromServer;
+        {
+            SCOPED_TRACE("the text of an error");
+            sim::ScriptedServer server;
+            server.Expect(sim::Reply(sim::Line("error id=520 msg=" + sim::EscapeValue(t.text))));
+            server.SetDefault(sim::Ok());
+            ToolDirectory directory;
+            directory.WriteFile("tandrel.ini", settingsFor(server));
+            directory.WriteFile("Tandrel.txt", "Tom\n");
+            const RunResult result = directory.Run("12\n");
+            ASSERT_FALSE(result.timedOut);
+            EXPECT_EQ(result.out,
+                      "Connecting... OK\nLogging in...TTS3Error: " + QueryFailed("login", fromServer, 520) + "\n");
+            EXPECT_EQ(result.exitCode, 1);
+        }
+        {
+            SCOPED_TRACE("the name of a missing permission");
+            sim::ScriptedServer server;
+            server.Expect(sim::Ok());
+            server.Expect(
+                sim::Reply(sim::Line("error id=2568 msg=insufficient\\sclient\\spermissions failed_permid=4353")));
+            server.Expect(sim::ReplyLines(
+                {"permid=4353 permsid=" + sim::EscapeValue(t.text) + " permvalue=1", "error id=0 msg=ok"}));
+            server.SetDefault(sim::Ok());
+            ToolDirectory directory;
+            directory.WriteFile("tandrel.ini", settingsFor(server));
+            directory.WriteFile("Tandrel.txt", "Tom\n");
+            const RunResult result = directory.Run("12\n");
+            ASSERT_FALSE(result.timedOut);
+            EXPECT_EQ(result.out, kLoggedIn +
+                                      "TTS3Error: Die Abfrage konnte nicht ausgeführt werden, da du nicht die nötigen "
+                                      "Rechte besitzt.\r\nBefehlsname: use\r\nFehlertext: insufficient client "
+                                      "permissions\r\nFehlercode: 2568\r\nFehlendes Recht: #4353 (" +
+                                      fromServer + ")\n");
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(server.Lines()[2], "permget permid=4353");
+        }
+        // A line of the list or of the settings holds no line break, so no listed name does.
+        if (lineFree(t.text)) {
+            SCOPED_TRACE("a nickname and a key of the settings file");
+            sim::ScriptedServer server;
+            server.Expect(sim::Ok());
+            server.Expect(sim::Ok());
+            server.Expect(sim::ReplyLines(
+                {"clid=5 cid=1 client_database_id=7 client_nickname=" + sim::EscapeValue(t.text) + " client_type=0",
+                 "error id=0 msg=ok"}));
+            server.SetDefault(sim::Ok());
+            ToolDirectory directory;
+            directory.WriteFile("tandrel.ini", settingsFor(server) + t.text + "=1\n");
+            directory.WriteFile("Tandrel.txt", kBom + t.text + "\n");
+            const RunResult result = directory.Run(std::nullopt, {"--dry-run", "--channel=12"});
+            ASSERT_FALSE(result.timedOut);
+            EXPECT_EQ(result.out, kLoggedIn + "Enter Channel ID: 12\nMaking client list... OK\nWould move \"" +
+                                      fromServer +
+                                      "\" (clid 5)\nListed names: 1 online, 0 of them already in the channel, 0 not "
+                                      "found\nDone\n");
+            EXPECT_EQ(result.err, "tandrel: warning: " + directory.Path() + "tandrel.ini: unknown key \"" + t.shown +
+                                      "\" in [Settings] is ignored\n");
+            EXPECT_EQ(result.exitCode, 0);
+        }
+    }
+
+    // A value of the settings file within an error message.
+    ToolDirectory directory;
+    directory.WriteFile("tandrel.ini", "[Settings]\nHost=127.0.0.1\nProtocol=\x1B]0;owned\x07\u202E\n");
+    const RunResult result = directory.Run(std::nullopt);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.out, "Connecting...TSettingsError: Protocol \\x1B]0;owned\\x07\\u202E is neither raw nor ssh\n");
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+// A settings file or list that is no regular file (a link to a device, a FIFO) or holds more
+// than its limit is refused unread, with the file named, where the dialogue reads it: neither
+// memory nor time goes into it. A file of exactly the limit is read. Each run's memory is the
+// program's largest resident set.
+TEST(TandrelProcess, RefusesFilesThatAreNotRegularOrTooLarge) {
+    enum class What { kSettings, kList };
+    struct FileCase {
+        const char* name;
+        What what;
+        std::function<void(const fs::path&)> make;
+        std::string expectedOutput;  // "{dir}" stands for the tool's directory
+        int expectedExitCode;        // 1: refused, and then unread
+    };
+    const auto linkToZero = [](const fs::path& file) { fs::create_symlink("/dev/zero", file); };
+    const auto fifo = [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
+    const auto sparseGiB = [](const fs::path& file) {
+        std::ofstream{file};
+        fs::resize_file(file, std::uintmax_t{1} << 30);
+    };
+    const auto bytes = [](std::string text) {
+        return [text](const fs::path& file) {
+            std::ofstream(file, std::ios::binary) << text;
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+        };
+    };
+    // "Tom" and then different four-letter names, to exactly `size` bytes.
+    const auto listOf = [](std::size_t size) {
+        std::string list = "Tom\n";
+        for (std::size_t n = 0; list.size() + 5 <= size; ++n) {
+            std::string name = "0000\n";
+            for (std::size_t i = 0, rest = n; i < 4; ++i, rest /= 26) name[3 - i] = static_cast<char>('a' + rest % 26);
+            list += name;
+        }
+        list.resize(size, '\n');
+        return list;
+    };
+    const auto settingsOf = [](std::size_t size, std::uint16_t port) {
+        std::string settings = "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\nPass=pw\n";
+        while (settings.size() < size)
+            settings += std::string(std::min<std::size_t>(80, size - settings.size()), ';') + "\n";
+        settings.resize(size);
+        return settings;
+    };
+    sim::VirtualServer server(sim::DemoPopulation("pw"));
+    const std::string settings = "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) + "\nPass=pw\n";
+    const std::string notRegular = "\". Not a regular file\n";
+    const FileCase cases[] = {
+        {"a settings file linked to /dev/zero", What::kSettings, linkToZero,
+         "TFileOpenError: Cannot open file \"{dir}tandrel.ini" + notRegular, 1},
+        {"a settings FIFO that no one writes", What::kSettings, fifo,
+         "TFileOpenError: Cannot open file \"{dir}tandrel.ini" + notRegular, 1},
+        {"a sparse settings file of 1 GiB", What::kSettings, sparseGiB,
+         "TFileOpenError: Cannot open file \"{dir}tandrel.ini\". File too large (more than 64 KiB)\n", 1},
+        {"a settings file one byte over its limit", What::kSettings,
+         bytes(settingsOf(tandrel::kSettingsFileLimit + 1, server.Port())),
+         "TFileOpenError: Cannot open file \"{dir}tandrel.ini\". File too large (more than 64 KiB)\n", 1},
+        {"a settings file of exactly its limit", What::kSettings,
+         bytes(settingsOf(tandrel::kSettingsFileLimit, server.Port())), kLoggedIn + kMovedAndDone, 0},
+        {"a list linked to /dev/zero", What::kList, linkToZero,
+         kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt" + notRegular, 1},
+        {"a list FIFO that no one writes", What::kList, fifo,
+         kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt" + notRegular, 1},
+        {"a sparse list of 1 GiB", What::kList, sparseGiB,
+         kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt\". File too large (more than 4 MiB)\n", 1},
+        {"a list one byte over its limit", What::kList, bytes(listOf(tandrel::kListFileLimit + 1)),
+         kLoggedIn + "TFileOpenError: Cannot open file \"{dir}Tandrel.txt\". File too large (more than 4 MiB)\n", 1},
+        {"a list of exactly its limit, of many different names", What::kList, bytes(listOf(tandrel::kListFileLimit)),
+         kLoggedIn + kMovedAndDone, 0},
+    };
+    // A list of one name, for the memory that any run takes.
+    ToolDirectory small;
+    small.WriteFile("tandrel.ini", settings);
+    small.WriteFile("Tandrel.txt", "Nobody\n");
+    const RunResult baseline = small.Run(std::nullopt, {}, {}, 10s, "1\n");
+    ASSERT_EQ(baseline.exitCode, 0);
+    ASSERT_GT(baseline.peakAtPromptKiB, 0) << "no /proc/PID/status to read the memory from";
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolDirectory directory;
+        if (c.what == What::kSettings) {
+            c.make(directory.Path() + "tandrel.ini");
+            directory.WriteFile("Tandrel.txt", "Tom\n");
+        } else {
+            directory.WriteFile("tandrel.ini", settings);
+            c.make(directory.Path() + "Tandrel.txt");
+        }
+
+        // A tool that waited for a FIFO's writer would be stopped after 10 s.
+        const RunResult result = directory.Run(std::nullopt, {}, {}, 10s, "12\n");
+
+        std::string expected = c.expectedOutput;
+        ReplaceAll(expected, "{dir}", directory.Path());
+        ASSERT_FALSE(result.timedOut) << result.out;
+        EXPECT_EQ(result.out, expected);
+        EXPECT_EQ(result.exitCode, c.expectedExitCode);
+        EXPECT_EQ(result.err, "");
+        if (c.expectedExitCode != 0) {
+            // Refused unread: nowhere near its size (a spawned program counts from this test's size).
+            EXPECT_LE(result.peakKiB, result.spawnerPeakKiB + (64 << 10)) << "largest resident set in KiB";
+        } else {
+            // Read: a small multiple of the limit (measured: 36 MiB more than for one name, 69 MiB
+            // under AddressSanitizer).
+            ASSERT_GT(result.peakAtPromptKiB, 0);
+            EXPECT_LE(result.peakAtPromptKiB - baseline.peakAtPromptKiB,
+                      24 * static_cast<long>(tandrel::kListFileLimit >> 10))
+                << "largest resident set in KiB: " << result.peakAtPromptKiB << ", for one name "
+                << baseline.peakAtPromptKiB;
+        }
+    }
+    // Tom moved with the first file that was read; with the second he was there already.
+    server.WaitForMoves(2, 500ms);
+    EXPECT_EQ(Formatted(server.Moves()), std::vector<std::string>{"moved clid=10 \"Tom\" from cid=1 to cid=12"});
+}
+
+// The settings file holds the query password: one that other users may read is named in a
+// warning (POSIX permissions), and the dialogue goes on as ever.
+TEST(TandrelProcess, WarnsWhenOtherUsersCanReadThePassword) {
+    struct ModeCase {
+        fs::perms mode;
+        bool withPassword;
+        bool warns;
+    };
+    using P = fs::perms;
+    const ModeCase cases[] = {
+        {P::owner_read | P::owner_write, true, false},
+        {P::owner_read | P::owner_write | P::group_read | P::others_read, true, true},
+        {P::owner_read | P::owner_write | P::group_read, true, true},
+        {P::owner_read | P::others_read, true, true},
+        {P::owner_read | P::owner_write | P::group_read | P::others_read, false, false},
+    };
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(static_cast<int>(c.mode)) + (c.withPassword ? " with" : " without") +
+                     " a password");
+        sim::VirtualServer server(sim::DemoPopulation(c.withPassword ? "pw" : ""));
+        ToolDirectory directory;
+        directory.WriteFile("tandrel.ini", "[Settings]\nHost=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                                               (c.withPassword ? "\nPass=pw\n" : "\n"));
+        directory.WriteFile("Tandrel.txt", "Tom\n");
+        fs::permissions(directory.Path() + "tandrel.ini", c.mode);
+
+        const RunResult result = directory.Run("12\n");
+
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out, kLoggedIn + kMovedAndDone);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, c.warns ? "tandrel: warning: " + directory.Path() +
+                                            "tandrel.ini holds the password and can be read by other users; make "
+                                            "it readable by its owner only (chmod 600)\n"
+                                      : "");
+    }
 }
 
 }  // namespace
