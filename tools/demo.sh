@@ -57,6 +57,7 @@ Pass=$password
 Server=1
 Nickname=Gather Bot
 EOF
+chmod 600 "$build/tandrel.ini"  # it holds the password
 # Listed in another letter case than online; "Σοφία" already sits in the Meeting Room and
 # "Nobody Online" is not connected, so neither of them moves.
 printf '%s\n' "jürgen" "RED FOX" "ærøskøbing" "σοφία" "Nobody Online" >"$build/Tandrel.txt"
