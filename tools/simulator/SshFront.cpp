@@ -31,7 +31,8 @@ constexpr auto kLoginLimit = std::chrono::seconds(10);   // from accept to a run
 constexpr auto kClosingLimit = std::chrono::seconds(2);  // for the client to answer our close
 constexpr auto kKeyExchangeLimit = std::chrono::seconds(10);
 constexpr int kMaxPasswordFailures = 3;
-constexpr std::size_t kMaxToClient = 1 << 20;  // stop reading the backend while this much waits
+constexpr std::size_t kMaxToClient = 1 << 20;                     // stop reading the backend while this much waits
+constexpr auto kSshAcceptPause = std::chrono::milliseconds(100);  // after running out of descriptors
 constexpr std::string_view kHostKeyAlgorithms = "rsa-sha2-512,rsa-sha2-256,ssh-rsa";
 
 ssh_bind Bind(void* bind) { return static_cast<ssh_bind>(bind); }
@@ -71,6 +72,7 @@ namespace {
 
 struct Link {
     const std::function<bool(const std::string&, const std::string&)>* authenticate = nullptr;
+    std::function<bool(bool accepted)> countPassword;  // true: the address is banned now
     std::atomic<int>* passwordAttempts = nullptr;
     std::atomic<int>* ptyRequests = nullptr;
     std::atomic<int>* refusedChannels = nullptr;
@@ -212,9 +214,10 @@ static int OnPassword(ssh_session, const char* user, const char* password, void*
         link.authenticated = true;
         link.user = user;
         link.password = password;
+        link.countPassword(true);
         return SSH_AUTH_SUCCESS;
     }
-    if (++link.failures >= kMaxPasswordFailures) link.refusedLogin = true;
+    if (link.countPassword(false) || ++link.failures >= kMaxPasswordFailures) link.refusedLogin = true;
     return SSH_AUTH_DENIED;
 }
 
@@ -354,6 +357,35 @@ int SshFront::PtyRequests() const { return ptyRequests_; }
 int SshFront::RefusedChannels() const { return refusedChannels_; }
 int SshFront::SessionsAccepted() const { return accepted_; }
 int SshFront::SessionsEnded() const { return ended_; }
+int SshFront::SessionsRefused() const { return refusedSessions_; }
+int SshFront::Bans() const { return bans_; }
+
+bool SshFront::IsBanned(const std::string& address) {
+    std::lock_guard lock(bansMutex_);
+    auto ban = bannedUntil_.find(address);
+    if (ban == bannedUntil_.end()) return false;
+    if (ban->second > Clock::now()) return true;
+    bannedUntil_.erase(ban);
+    return false;
+}
+
+bool SshFront::PasswordRefused(const std::string& address) {
+    if (options_.loginAttempts <= 0 || options_.banTime.count() <= 0) return false;
+    {
+        std::lock_guard lock(bansMutex_);
+        if (++failures_[address] < options_.loginAttempts) return false;
+        failures_.erase(address);
+        bannedUntil_[address] = Clock::now() + options_.banTime;
+    }
+    ++bans_;
+    if (options_.onBan) options_.onBan(address, options_.banTime);
+    return true;
+}
+
+void SshFront::PasswordAccepted(const std::string& address) {
+    std::lock_guard lock(bansMutex_);
+    failures_.erase(address);
+}
 
 void SshFront::Accept() {
     auto reap = [this](bool all) {
@@ -371,16 +403,28 @@ void SshFront::Accept() {
         }
         for (auto& session : finished) session->thread.join();
     };
+    Clock::time_point acceptPausedUntil;
     while (!stop_) {
-        pollfd fds[2] = {{listener_.Get(), POLLIN, 0}, {stopPipe_.ReadFd(), POLLIN, 0}};
+        const bool paused = Clock::now() < acceptPausedUntil;
+        pollfd fds[2] = {{listener_.Get(), static_cast<short>(paused ? 0 : POLLIN), 0},
+                         {stopPipe_.ReadFd(), POLLIN, 0}};
         // Bounded so that ended sessions are joined now and then even without new connections.
-        if (::poll(fds, 2, 1000) < 0 && errno != EINTR) break;
+        if (::poll(fds, 2, paused ? static_cast<int>(kSshAcceptPause.count()) : 1000) < 0 && errno != EINTR) break;
         reap(false);
         if (stop_ || (fds[0].revents & POLLIN) == 0) continue;
         for (;;) {
             PeerAddress peer;
-            UniqueFd fd = AcceptConnection(listener_.Get(), &peer);
-            if (!fd) break;
+            bool exhausted = false;
+            UniqueFd fd = AcceptConnection(listener_.Get(), &peer, &exhausted);
+            if (!fd) {
+                // The connection stays queued and the listener readable: wait before the next try.
+                if (exhausted) acceptPausedUntil = Clock::now() + kSshAcceptPause;
+                break;
+            }
+            if (accepted_ - ended_ >= options_.maxSessions || IsBanned(peer.ip)) {
+                ++refusedSessions_;
+                continue;  // closed at once, before a thread or a byte of SSH
+            }
             ssh_session ssh = ssh_new();
             if (ssh == nullptr) continue;
             if (ssh_bind_accept_fd(Bind(bind_), ssh, fd.Get()) != SSH_OK) {
@@ -409,6 +453,13 @@ void SshFront::Accept() {
 void SshFront::Serve(Session& state) {
     Link link;
     link.authenticate = &options_.authenticate;
+    link.countPassword = [this, &state](bool accepted) {
+        if (accepted) {
+            PasswordAccepted(state.peer.ip);
+            return false;
+        }
+        return PasswordRefused(state.peer.ip);
+    };
     link.passwordAttempts = &passwordAttempts_;
     link.ptyRequests = &ptyRequests_;
     link.refusedChannels = &refusedChannels_;
