@@ -31,7 +31,8 @@ constexpr auto kLoginLimit = std::chrono::seconds(10);   // from accept to a run
 constexpr auto kClosingLimit = std::chrono::seconds(2);  // for the client to answer our close
 constexpr auto kKeyExchangeLimit = std::chrono::seconds(10);
 constexpr int kMaxPasswordFailures = 3;
-constexpr std::size_t kMaxToClient = 1 << 20;                     // stop reading the backend while this much waits
+constexpr std::size_t kMaxToClient = 1 << 20;    // stop reading the backend while this much waits
+constexpr std::size_t kMaxFromClient = 1 << 20;  // leave the client's data to libssh while this much waits
 constexpr auto kSshAcceptPause = std::chrono::milliseconds(100);  // after running out of descriptors
 constexpr std::string_view kHostKeyAlgorithms = "rsa-sha2-512,rsa-sha2-256,ssh-rsa";
 
@@ -87,6 +88,7 @@ struct Link {
     bool pty = false;
     bool shellRequested = false;
     bool clientEof = false;
+    bool inputHeld = false;  // client bytes left in libssh's channel buffer
     bool clientClosed = false;
     bool refusedLogin = false;  // too many wrong passwords
 
@@ -113,6 +115,11 @@ struct Link {
     void FromBackend(std::string_view bytes);
     bool CompleteLine(std::string line);
     void FromClient(std::string_view bytes);
+    // While the backend does not take the client's bytes (or the client does not read its echo),
+    // they stay in libssh, which then grants the client no more window.
+    bool HoldClientInput() const {
+        return toBackend.Size() + earlyInput.size() >= kMaxFromClient || toClient.size() >= kMaxToClient;
+    }
     void EditorInput(std::string_view bytes);
 };
 
@@ -222,7 +229,12 @@ static int OnPassword(ssh_session, const char* user, const char* password, void*
 }
 
 static int OnData(ssh_session, ssh_channel, void* data, uint32_t length, int, void* userdata) {
-    static_cast<Link*>(userdata)->FromClient(std::string_view(static_cast<const char*>(data), length));
+    auto& link = *static_cast<Link*>(userdata);
+    if (link.HoldClientInput()) {
+        link.inputHeld = true;
+        return 0;
+    }
+    link.FromClient(std::string_view(static_cast<const char*>(data), length));
     return static_cast<int>(length);
 }
 
@@ -539,9 +551,20 @@ void SshFront::Serve(Session& state) {
                     if (result != ReadResult::kNothing) link.FromBackend(bytes);
                 }
                 if (link.backend && !link.toBackend.Flush(link.backend.Get())) link.backendEnded = true;
-                if (link.backend && link.clientEof && link.toBackend.Empty() && !link.backendHalfClosed) {
+                if (link.backend && link.clientEof && link.toBackend.Empty() && !link.inputHeld &&
+                    !link.backendHalfClosed) {
                     ::shutdown(link.backend.Get(), SHUT_WR);
                     link.backendHalfClosed = true;
+                }
+            }
+            // The client's bytes left in libssh, once there is room for them again.
+            while (link.inputHeld && link.channel != nullptr && !link.HoldClientInput()) {
+                char chunk[65536];
+                int got = ssh_channel_read_nonblocking(link.channel, chunk, sizeof chunk, 0);
+                if (got > 0) {
+                    link.FromClient(std::string_view(chunk, static_cast<std::size_t>(got)));
+                } else {
+                    link.inputHeld = false;
                 }
             }
             // Client: as much as its window takes.
