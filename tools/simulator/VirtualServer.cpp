@@ -411,12 +411,16 @@ void VirtualServer::CountLogin(Connection& connection, EngineResult& result) {
 }
 
 void VirtualServer::Deliver(std::map<ConnectionId, Connection>& connections, std::vector<Delivery>& deliveries) {
+    // Whether each target's output was over its limit before this batch (the events of one
+    // command): a burst that one command raises counts as its reply does, however long.
+    std::map<ConnectionId, bool> backedUp;
     for (Delivery& delivery : deliveries) {
         auto target = connections.find(delivery.to);
         if (target == connections.end()) continue;
         Connection& connection = target->second;
         if (connection.closing || connection.broken) continue;
-        if (connection.output.Size() <= options_.outputLimit) {
+        auto seen = backedUp.try_emplace(delivery.to, connection.output.Size() > options_.outputLimit).first;
+        if (!seen->second) {
             connection.overflow = 0;
         } else if ((connection.overflow += delivery.bytes.size()) > options_.outputLimit) {
             // A session that does not read its events: closed as lost rather than kept growing.

@@ -50,7 +50,8 @@ struct VirtualServerOptions {
     std::size_t maxLineLength = 64 * 1024;
     // While more than this waits to be written to a connection, its next commands wait unread (the
     // reply to a command, however long, is written whole). Notifications still go to it; when
-    // they pile up by another outputLimit beyond it, the connection is closed as lost.
+    // more than another outputLimit of them come while it is over the limit (counted from the
+    // first command whose events find it so), the connection is closed as lost.
     std::size_t outputLimit = 1 << 20;
     // Record every non-blank line received (ReceivedLines); off by default (memory).
     bool recordLines = false;
