@@ -20,7 +20,23 @@
 
 using namespace std::chrono_literals;
 
+#if defined(__SANITIZE_THREAD__)
+#define HOSTILE_CLIENTS_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define HOSTILE_CLIENTS_TSAN 1
+#endif
+#endif
+
 namespace hostile_clients_test {
+
+// Resident memory per byte of heap the child holds: ThreadSanitizer's shadow of each touched
+// page comes on top (AddressSanitizer's is an eighth, its quarantine is turned off).
+#ifdef HOSTILE_CLIENTS_TSAN
+constexpr long kResidentPerHeapByte = 4;
+#else
+constexpr long kResidentPerHeapByte = 1;
+#endif
 
 using quorin::sim::DemoPopulation;
 using quorin::sim::VirtualServer;
@@ -71,7 +87,7 @@ TEST(HostileClients, Ts3simStaysSmallWithAClientThatNeverReadsOrNeverEndsItsLine
     EXPECT_EQ(reader->Query("version"), kVersion);
     // The output limit (1 MiB) and the replies that passed it, copies while they are joined included.
     const long afterLists = ProcessStatusKb(process.Pid(), "VmHWM");
-    EXPECT_LT(afterLists - before, static_cast<long>(4 * replyKb + 4096))
+    EXPECT_LT(afterLists - before, kResidentPerHeapByte * static_cast<long>(4 * replyKb + 4096))
         << "peak " << before << " kB, then " << afterLists << " kB; one reply is " << replyKb << " kB";
     for (int i = 0; i < 150; ++i) {
         const std::string reply = hog->ReadReply();
@@ -84,7 +100,8 @@ TEST(HostileClients, Ts3simStaysSmallWithAClientThatNeverReadsOrNeverEndsItsLine
     for (int i = 0; i < 64; ++i) ASSERT_TRUE(endless->SendFor(chunk, 5s)) << "the server stopped reading at " << i;
     EXPECT_EQ(reader->Query("version"), kVersion);
     const long afterLine = ProcessStatusKb(process.Pid(), "VmHWM");
-    EXPECT_LT(afterLine - beforeLine, 8192) << "peak " << beforeLine << " kB, then " << afterLine << " kB";
+    EXPECT_LT(afterLine - beforeLine, kResidentPerHeapByte * 8192)
+        << "peak " << beforeLine << " kB, then " << afterLine << " kB";
     EXPECT_EQ(endless->Query(""), kParameterSize);
     EXPECT_EQ(endless->Query("version"), kVersion);
 }
