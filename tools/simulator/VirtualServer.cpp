@@ -182,7 +182,8 @@ void VirtualServer::Run() {
         auto nextWake = now + std::chrono::milliseconds(kMaxPollMillis);
         const bool acceptPaused = now < acceptPausedUntil_;
         if (acceptPaused) nextWake = std::min(nextWake, acceptPausedUntil_);
-        fds.push_back({listener_.Get(), static_cast<short>(acceptPaused ? 0 : POLLIN), 0});
+        // (A negative descriptor is left out by poll and WSAPoll alike.)
+        fds.push_back({acceptPaused ? -1 : listener_.Get(), POLLIN, 0});
         for (auto& [id, connection] : connections) {
             // A connection whose output waits, or whose read lines wait for room, is not read.
             short events = MayHandleInput(connection) && connection.unread.empty() ? POLLIN : 0;
