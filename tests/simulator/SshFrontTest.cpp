@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -211,6 +214,22 @@ public:
                   static_cast<int>(bytes.size()));
     }
 
+    // Writes without waiting for the server's window: what the server took within the limit.
+    std::size_t WriteFor(std::string_view bytes, std::chrono::milliseconds limit) {
+        ssh_set_blocking(session_, 0);
+        std::size_t written = 0;
+        const auto deadline = Clock::now() + limit;
+        while (written < bytes.size() && Clock::now() < deadline) {
+            const auto size = static_cast<uint32_t>(std::min<std::size_t>(bytes.size() - written, 1 << 16));
+            const int sent = ssh_channel_write(channel_, bytes.data() + written, size);
+            if (sent < 0) break;
+            written += static_cast<std::size_t>(sent);
+            if (sent == 0) std::this_thread::sleep_for(1ms);  // no window: the server holds back
+        }
+        ssh_set_blocking(session_, 1);
+        return written;
+    }
+
     // Reads until the received text ends with suffix, the channel ends or the limit passes.
     std::string ReadUntil(std::string_view suffix, std::chrono::milliseconds limit = 5s) {
         auto deadline = Clock::now() + limit;
@@ -329,6 +348,90 @@ TEST(SshFront, RefusesWrongPasswordsAndGetsNoneBeforeTheHostKeyIsChecked) {
     SshClient wrong(front.Port(), "nope");
     EXPECT_FALSE(wrong.Authenticated());
     EXPECT_EQ(front.PasswordAttempts(), 1);
+}
+
+// Wrong SSH passwords ban the address as wrong logins do at the raw port, and for as long
+// (--flood-ban): after the third, a new SSH connection from it is closed before the SSH banner,
+// and the raw port greets it with 3329.
+TEST(SshFront, WrongPasswordsBanTheAddressAtBothPortsOfTs3sim) {
+    Ts3sim process({"--ssh-port", "0", "--ssh-host-key", SharedHostKey(), "--flood-ban", "7"});
+    const std::string raw = After(process.ReadLine(), "ts3sim listening on 127.0.0.1:");
+    const std::string ssh = After(process.ReadLine(), "ts3sim ssh listening on 127.0.0.1:");
+    ASSERT_FALSE(raw.empty());
+    ASSERT_FALSE(ssh.empty());
+    const auto sshPort = static_cast<std::uint16_t>(std::stoi(ssh));
+    for (int i = 0; i < 3; ++i) {
+        SshClient guesser(sshPort, "guess" + std::to_string(i));
+        EXPECT_FALSE(guesser.Authenticated()) << i;
+    }
+    TestClient refused(static_cast<std::uint16_t>(std::stoi(raw)));
+    std::string received;
+    EXPECT_EQ(refused.ReadToEnd(received), TestClient::End::kClosed);
+    EXPECT_EQ(received, std::string(kGreeting) +
+                            "error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned "
+                            "extra_msg=you\\smay\\sretry\\sin\\s7\\sseconds\n\r");
+    TestClient closed(sshPort);
+    std::string banner;
+    EXPECT_EQ(closed.ReadToEnd(banner, 2s), TestClient::End::kClosed);
+    EXPECT_EQ(banner, "");
+}
+
+// A client that writes to a backend that reads nothing is held back, as a raw connection is by
+// its socket: the front keeps at most about 1 MiB for the backend and leaves the rest to the SSH
+// window, rather than taking everything the client sends. Once the backend reads, every byte
+// arrives, in order.
+TEST(SshFront, HoldsBackAClientWhoseBackendDoesNotRead) {
+    UniqueFd backend;
+    SshFront front(
+        FrontOptions(),
+        [&backend](const PeerAddress&) {
+            int ends[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return UniqueFd();
+            backend.Reset(ends[0]);
+            return UniqueFd(ends[1]);
+        },
+        false);
+    SshClient client(front.Port(), "pw");
+    ASSERT_TRUE(client.Authenticated());
+    std::string bytes(64 << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+    const std::size_t written = client.WriteFor(bytes, 1s);
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, std::size_t{16} << 20) << "the front took " << written << " bytes for a backend that reads none";
+
+    ASSERT_TRUE(backend);
+    std::string received;
+    const auto deadline = Clock::now() + 10s;
+    while (received.size() < written && Clock::now() < deadline) {
+        pollfd wait{backend.Get(), POLLIN, 0};
+        if (::poll(&wait, 1, 100) > 0 && ReadSome(backend.Get(), received) == ReadResult::kClosed) break;
+    }
+    ASSERT_EQ(received.size(), written);
+    EXPECT_TRUE(received == bytes.substr(0, written)) << "the bytes came changed or out of order";
+}
+
+// Each SSH connection has a thread: no more than 32 are served at once. The next is closed
+// right after accept, before a byte of SSH; once one ends, a new one is served again.
+TEST(SshFront, ServesAtMost32ConnectionsAtOnce) {
+    VirtualServer server(DemoPopulation("pw"));
+    SshFront front(FrontOptions(), AdoptingBackend(server), true);
+    std::vector<std::unique_ptr<TestClient>> served;
+    for (int i = 0; i < 32; ++i) {
+        served.push_back(std::make_unique<TestClient>(front.Port()));
+        ASSERT_EQ(served.back()->ReadUntil("\r\n", 2s).rfind("SSH-2.0-", 0), 0u) << i;
+    }
+    TestClient over(front.Port());
+    std::string received;
+    EXPECT_EQ(over.ReadToEnd(received, 2s), TestClient::End::kClosed);
+    EXPECT_EQ(received, "");
+    EXPECT_EQ(front.SessionsAccepted(), 32);
+    served.pop_back();
+    const auto deadline = Clock::now() + 5s;
+    while (front.SessionsEnded() < 1 && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(front.SessionsEnded(), 1);
+    TestClient next(front.Port());
+    EXPECT_EQ(next.ReadUntil("\r\n", 2s).rfind("SSH-2.0-", 0), 0u);
+    EXPECT_EQ(front.SessionsAccepted(), 33);
 }
 
 // OpenSSH with -tt asks for a PTY: the front then plays the real server's line editor, with

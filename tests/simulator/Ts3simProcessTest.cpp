@@ -75,6 +75,13 @@ TEST(Ts3sim, RejectsBadOptionsWithAMessage) {
         {{"--dialect", "ts6", "--port", "0"}, "ts3sim: --dialect ts6 serves no raw query port"},
         {{"--dialect", "ts5"}, "ts3sim: --dialect needs ts3 or ts6"},
         {{"--population", "/nonexistent/population.txt"}, "ts3sim: cannot read population file"},
+        {{"--max-line", "10"}, "ts3sim: --max-line needs a number from 64"},
+        // Reachable from other machines, the documented password would let anyone in.
+        {{"--bind", "0.0.0.0"},
+         "ts3sim: --bind 0.0.0.0 is reachable from other machines: give serveradmin a "
+         "password of your own with --password"},
+        {{"--bind", "::", "--ssh-port", "0"}, "ts3sim: --bind :: is reachable from other machines"},
+        {{"--bind", "[::ffff:10.0.0.1]"}, "ts3sim: --bind [::ffff:10.0.0.1] is reachable from other machines"},
     };
     for (const auto& [arguments, message] : cases) {
         Ts3sim process(arguments);

@@ -27,8 +27,8 @@ int CodePoints(std::string_view text) {
 }  // namespace
 
 std::string FormatMove(const MoveReport& move) {
-    return "moved clid=" + std::to_string(move.clid) + " \"" + move.nickname +
-           "\" from cid=" + std::to_string(move.fromCid) + " to cid=" + std::to_string(move.toCid);
+    return "moved clid=" + std::to_string(move.clid) + " " + QuotedForTerminal(move.nickname) +
+           " from cid=" + std::to_string(move.fromCid) + " to cid=" + std::to_string(move.toCid);
 }
 
 QueryEngine::QueryEngine(Population population, Dialect dialect)
@@ -138,11 +138,17 @@ EngineResult QueryEngine::Login(Session& session, const QueryCommand& command) {
     auto match = std::find_if(population_.logins.begin(), population_.logins.end(), [&](const QueryLogin& login) {
         return login.name == name && login.password == password;
     });
-    if (match == population_.logins.end()) return Error(520, "invalid loginname or password");
+    if (match == population_.logins.end()) {
+        EngineResult refused = Error(520, "invalid loginname or password");
+        refused.login = EngineResult::Login::kRefused;
+        return refused;
+    }
     session.loggedIn = true;
     session.loginName = name;
     session.mayRegister = match->mayRegisterNotifications;
-    return Ok();
+    EngineResult accepted = Ok();
+    accepted.login = EngineResult::Login::kAccepted;
+    return accepted;
 }
 
 EngineResult QueryEngine::Logout(Session& session) {
@@ -178,6 +184,7 @@ EngineResult QueryEngine::Use(Session& session, const QueryCommand& command) {
 
     std::string nickname;
     if (const std::string* wanted = command.Find("client_nickname")) {
+        if (HasControlCharacter(*wanted)) return InvalidParameterSize();
         nickname = *wanted;
     } else {
         nickname = session.loggedIn ? session.loginName : "Unknown";
@@ -266,7 +273,9 @@ EngineResult QueryEngine::ClientUpdate(Session& session, const QueryCommand& com
     if (nickname == nullptr && away == nullptr && awayMessage == nullptr) return InvalidParameter();
     if (nickname != nullptr) {
         int length = CodePoints(*nickname);
-        if (length < kMinNicknameLength || length > kMaxNicknameLength) return Error(1541, "invalid parameter size");
+        // A real server takes neither a name out of these bounds nor one with control characters.
+        if (length < kMinNicknameLength || length > kMaxNicknameLength || HasControlCharacter(*nickname))
+            return InvalidParameterSize();
         for (const Client& other : server.clients) {
             if (other.clid != self->clid && other.nickname == *nickname)
                 return Error(513, "nickname is already in use");

@@ -31,7 +31,8 @@ struct MoveReport {
     std::string invokerName;
 };
 
-// `moved clid=3 "Jürgen" from cid=1 to cid=12`
+// `moved clid=3 "Jürgen" from cid=1 to cid=12`, the nickname quoted for a terminal
+// (QuotedForTerminal): no nickname can steer the console it is printed on.
 std::string FormatMove(const MoveReport& move);
 
 struct Delivery {
@@ -48,6 +49,8 @@ struct EngineResult {
     // Other sessions to close once their notifications are written (a query client kicked from
     // the server).
     std::vector<ConnectionId> close;
+    // A login command: whether its name and password were accepted.
+    enum class Login { kNone, kAccepted, kRefused } login = Login::kNone;
 };
 
 // Why a connection ended, for the left view of its query client.

@@ -44,6 +44,14 @@ std::string ErrorLine(int id, std::string_view message);
 std::string ErrorLine(int id, std::string_view message, std::string_view extra);
 inline std::string OkLine() { return ErrorLine(0, "ok"); }
 
+// Whether text holds a control character: C0 (below U+0020), DEL or C1 (U+0080 to U+009F).
+bool HasControlCharacter(std::string_view text);
+// text in double quotes for a terminal: quotes and backslashes escaped with a backslash, TAB,
+// LF and CR as \t, \n, \r, every other control character (C0, DEL, C1) and every byte that is
+// no part of valid UTF-8 as \xHH, so that no text can move the cursor, change the colours or
+// start a new line.
+std::string QuotedForTerminal(std::string_view text);
+
 // 524, a command refused for flooding, with the hint real servers give.
 std::string FloodingLine(long long secondsToWait);
 // 3329, the answer to a banned address, with the seconds the ban has left.

@@ -39,6 +39,7 @@ SOCKET Socket(int family, int type, int protocol) {
 }
 int LastError() { return WSAGetLastError(); }
 bool WouldBlock(int error) { return error == WSAEWOULDBLOCK; }
+bool OutOfResources(int error) { return error == WSAEMFILE || error == WSAENOBUFS; }
 bool Interrupted(int error) { return error == WSAEINTR; }
 void CloseSocket(int fd) { ::closesocket(static_cast<SOCKET>(fd)); }
 int ToFd(SOCKET socket) { return socket == INVALID_SOCKET ? -1 : static_cast<int>(socket); }
@@ -61,6 +62,7 @@ constexpr int ShutWrite = SHUT_WR;
 int Socket(int family, int type, int protocol) { return ::socket(family, type, protocol); }
 int LastError() { return errno; }
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+bool OutOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 bool Interrupted(int error) { return error == EINTR; }
 void CloseSocket(int fd) { ::close(fd); }
 int ToFd(int fd) { return fd; }
@@ -142,6 +144,21 @@ UniqueFd ListenTcp(const std::string& address, std::uint16_t port) {
     return fd;
 }
 
+bool IsLoopbackAddress(const std::string& address) {
+    std::string host = address;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host == "localhost") return true;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, host.c_str(), &v6) != 1) return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&v6);
+    static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    bool zeros = std::all_of(bytes, bytes + 15, [](unsigned char b) { return b == 0; });
+    if (zeros && bytes[15] == 1) return true;                             // ::1
+    return std::equal(kMapped, kMapped + 12, bytes) && bytes[12] == 127;  // ::ffff:127.x.x.x
+}
+
 bool HasIpv6Loopback() {
     try {
         ListenTcp("::1", 0);
@@ -159,16 +176,21 @@ std::uint16_t LocalPort(int fd) {
     return ntohs(reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
 }
 
-UniqueFd AcceptConnection(int listener, PeerAddress* peer) {
+UniqueFd AcceptConnection(int listener, PeerAddress* peer, bool* outOfResources) {
     sockaddr_storage storage{};
     socklen_t length = sizeof storage;
+    if (outOfResources != nullptr) *outOfResources = false;
 #ifdef _WIN32
     UniqueFd fd(ToFd(::accept(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&storage), &length)));
-    if (!fd) return fd;
-    SetNonBlocking(fd.Get());
 #else
     UniqueFd fd(::accept4(listener, reinterpret_cast<sockaddr*>(&storage), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd) return fd;
+#endif
+    if (!fd) {
+        if (outOfResources != nullptr) *outOfResources = OutOfResources(LastError());
+        return fd;
+    }
+#ifdef _WIN32
+    SetNonBlocking(fd.Get());
 #endif
     SetOption(fd.Get(), IPPROTO_TCP, TCP_NODELAY, 1);
     if (peer != nullptr) {

@@ -65,7 +65,14 @@ struct PeerAddress {
 };
 
 // Accepts one pending connection, made non-blocking with TCP_NODELAY; empty fd if none.
-UniqueFd AcceptConnection(int listener, PeerAddress* peer = nullptr);
+// outOfResources (when given) tells whether it failed for want of descriptors or memory
+// (EMFILE, ENFILE, ENOBUFS, ENOMEM): the connection then still waits, and the listener stays
+// readable, so that a caller should wait a while before it tries again.
+UniqueFd AcceptConnection(int listener, PeerAddress* peer = nullptr, bool* outOfResources = nullptr);
+
+// Whether a listening address ("127.0.0.1", "::1", "[::1]", "localhost", ...) is reachable from
+// this machine only: 127.0.0.0/8, ::1 or an IPv4-mapped 127.x address.
+bool IsLoopbackAddress(const std::string& address);
 
 // Closes with an RST instead of a FIN (SO_LINGER with time 0).
 void CloseWithReset(UniqueFd fd);
@@ -76,6 +83,7 @@ public:
     void Append(std::string_view bytes);
     void Append(std::string&& bytes);
     bool Empty() const { return pos_ == buffer_.size(); }
+    std::size_t Size() const { return buffer_.size() - pos_; }  // bytes still to write
     // Writes as much as the socket takes now; false when the connection is broken.
     bool Flush(int fd);
     void Clear();

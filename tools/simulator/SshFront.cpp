@@ -31,7 +31,9 @@ constexpr auto kLoginLimit = std::chrono::seconds(10);   // from accept to a run
 constexpr auto kClosingLimit = std::chrono::seconds(2);  // for the client to answer our close
 constexpr auto kKeyExchangeLimit = std::chrono::seconds(10);
 constexpr int kMaxPasswordFailures = 3;
-constexpr std::size_t kMaxToClient = 1 << 20;  // stop reading the backend while this much waits
+constexpr std::size_t kMaxToClient = 1 << 20;    // stop reading the backend while this much waits
+constexpr std::size_t kMaxFromClient = 1 << 20;  // leave the client's data to libssh while this much waits
+constexpr auto kSshAcceptPause = std::chrono::milliseconds(100);  // after running out of descriptors
 constexpr std::string_view kHostKeyAlgorithms = "rsa-sha2-512,rsa-sha2-256,ssh-rsa";
 
 ssh_bind Bind(void* bind) { return static_cast<ssh_bind>(bind); }
@@ -71,6 +73,7 @@ namespace {
 
 struct Link {
     const std::function<bool(const std::string&, const std::string&)>* authenticate = nullptr;
+    std::function<bool(bool accepted)> countPassword;  // true: the address is banned now
     std::atomic<int>* passwordAttempts = nullptr;
     std::atomic<int>* ptyRequests = nullptr;
     std::atomic<int>* refusedChannels = nullptr;
@@ -85,6 +88,7 @@ struct Link {
     bool pty = false;
     bool shellRequested = false;
     bool clientEof = false;
+    bool inputHeld = false;  // client bytes left in libssh's channel buffer
     bool clientClosed = false;
     bool refusedLogin = false;  // too many wrong passwords
 
@@ -111,6 +115,11 @@ struct Link {
     void FromBackend(std::string_view bytes);
     bool CompleteLine(std::string line);
     void FromClient(std::string_view bytes);
+    // While the backend does not take the client's bytes (or the client does not read its echo),
+    // they stay in libssh, which then grants the client no more window.
+    bool HoldClientInput() const {
+        return toBackend.Size() + earlyInput.size() >= kMaxFromClient || toClient.size() >= kMaxToClient;
+    }
     void EditorInput(std::string_view bytes);
 };
 
@@ -212,14 +221,20 @@ static int OnPassword(ssh_session, const char* user, const char* password, void*
         link.authenticated = true;
         link.user = user;
         link.password = password;
+        link.countPassword(true);
         return SSH_AUTH_SUCCESS;
     }
-    if (++link.failures >= kMaxPasswordFailures) link.refusedLogin = true;
+    if (link.countPassword(false) || ++link.failures >= kMaxPasswordFailures) link.refusedLogin = true;
     return SSH_AUTH_DENIED;
 }
 
 static int OnData(ssh_session, ssh_channel, void* data, uint32_t length, int, void* userdata) {
-    static_cast<Link*>(userdata)->FromClient(std::string_view(static_cast<const char*>(data), length));
+    auto& link = *static_cast<Link*>(userdata);
+    if (link.HoldClientInput()) {
+        link.inputHeld = true;
+        return 0;
+    }
+    link.FromClient(std::string_view(static_cast<const char*>(data), length));
     return static_cast<int>(length);
 }
 
@@ -354,6 +369,35 @@ int SshFront::PtyRequests() const { return ptyRequests_; }
 int SshFront::RefusedChannels() const { return refusedChannels_; }
 int SshFront::SessionsAccepted() const { return accepted_; }
 int SshFront::SessionsEnded() const { return ended_; }
+int SshFront::SessionsRefused() const { return refusedSessions_; }
+int SshFront::Bans() const { return bans_; }
+
+bool SshFront::IsBanned(const std::string& address) {
+    std::lock_guard lock(bansMutex_);
+    auto ban = bannedUntil_.find(address);
+    if (ban == bannedUntil_.end()) return false;
+    if (ban->second > Clock::now()) return true;
+    bannedUntil_.erase(ban);
+    return false;
+}
+
+bool SshFront::PasswordRefused(const std::string& address) {
+    if (options_.loginAttempts <= 0 || options_.banTime.count() <= 0) return false;
+    {
+        std::lock_guard lock(bansMutex_);
+        if (++failures_[address] < options_.loginAttempts) return false;
+        failures_.erase(address);
+        bannedUntil_[address] = Clock::now() + options_.banTime;
+    }
+    ++bans_;
+    if (options_.onBan) options_.onBan(address, options_.banTime);
+    return true;
+}
+
+void SshFront::PasswordAccepted(const std::string& address) {
+    std::lock_guard lock(bansMutex_);
+    failures_.erase(address);
+}
 
 void SshFront::Accept() {
     auto reap = [this](bool all) {
@@ -371,16 +415,28 @@ void SshFront::Accept() {
         }
         for (auto& session : finished) session->thread.join();
     };
+    Clock::time_point acceptPausedUntil;
     while (!stop_) {
-        pollfd fds[2] = {{listener_.Get(), POLLIN, 0}, {stopPipe_.ReadFd(), POLLIN, 0}};
+        const bool paused = Clock::now() < acceptPausedUntil;
+        pollfd fds[2] = {{listener_.Get(), static_cast<short>(paused ? 0 : POLLIN), 0},
+                         {stopPipe_.ReadFd(), POLLIN, 0}};
         // Bounded so that ended sessions are joined now and then even without new connections.
-        if (::poll(fds, 2, 1000) < 0 && errno != EINTR) break;
+        if (::poll(fds, 2, paused ? static_cast<int>(kSshAcceptPause.count()) : 1000) < 0 && errno != EINTR) break;
         reap(false);
         if (stop_ || (fds[0].revents & POLLIN) == 0) continue;
         for (;;) {
             PeerAddress peer;
-            UniqueFd fd = AcceptConnection(listener_.Get(), &peer);
-            if (!fd) break;
+            bool exhausted = false;
+            UniqueFd fd = AcceptConnection(listener_.Get(), &peer, &exhausted);
+            if (!fd) {
+                // The connection stays queued and the listener readable: wait before the next try.
+                if (exhausted) acceptPausedUntil = Clock::now() + kSshAcceptPause;
+                break;
+            }
+            if (accepted_ - ended_ >= options_.maxSessions || IsBanned(peer.ip)) {
+                ++refusedSessions_;
+                continue;  // closed at once, before a thread or a byte of SSH
+            }
             ssh_session ssh = ssh_new();
             if (ssh == nullptr) continue;
             if (ssh_bind_accept_fd(Bind(bind_), ssh, fd.Get()) != SSH_OK) {
@@ -409,6 +465,13 @@ void SshFront::Accept() {
 void SshFront::Serve(Session& state) {
     Link link;
     link.authenticate = &options_.authenticate;
+    link.countPassword = [this, &state](bool accepted) {
+        if (accepted) {
+            PasswordAccepted(state.peer.ip);
+            return false;
+        }
+        return PasswordRefused(state.peer.ip);
+    };
     link.passwordAttempts = &passwordAttempts_;
     link.ptyRequests = &ptyRequests_;
     link.refusedChannels = &refusedChannels_;
@@ -488,9 +551,20 @@ void SshFront::Serve(Session& state) {
                     if (result != ReadResult::kNothing) link.FromBackend(bytes);
                 }
                 if (link.backend && !link.toBackend.Flush(link.backend.Get())) link.backendEnded = true;
-                if (link.backend && link.clientEof && link.toBackend.Empty() && !link.backendHalfClosed) {
+                if (link.backend && link.clientEof && link.toBackend.Empty() && !link.inputHeld &&
+                    !link.backendHalfClosed) {
                     ::shutdown(link.backend.Get(), SHUT_WR);
                     link.backendHalfClosed = true;
+                }
+            }
+            // The client's bytes left in libssh, once there is room for them again.
+            while (link.inputHeld && link.channel != nullptr && !link.HoldClientInput()) {
+                char chunk[65536];
+                int got = ssh_channel_read_nonblocking(link.channel, chunk, sizeof chunk, 0);
+                if (got > 0) {
+                    link.FromClient(std::string_view(chunk, static_cast<std::size_t>(got)));
+                } else {
+                    link.inputHeld = false;
                 }
             }
             // Client: as much as its window takes.

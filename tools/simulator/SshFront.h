@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +24,16 @@ struct SshFrontOptions {
     std::string hostKeyFile;  // empty: an RSA key generated at start
     // Decides a password login; unset: every password is refused.
     std::function<bool(const std::string& user, const std::string& password)> authenticate;
+    // SSH connections served at once, those still in the key exchange included: each has a
+    // thread. Connections beyond it are closed right after accept.
+    int maxSessions = 32;
+    // Wrong passwords from one address, over all its connections, that ban the address for
+    // banTime: its connection is closed, and so is every new one from it at accept until the
+    // ban ends. A password accepted from the address starts the count anew. Zero (either): never.
+    int loginAttempts = 3;
+    std::chrono::milliseconds banTime = std::chrono::seconds(600);
+    // Told of every ban the front imposes (ts3sim bans the address at its query server too).
+    std::function<void(const std::string& address, std::chrono::milliseconds banTime)> onBan;
 };
 
 // Opens the backend connection for one SSH session: a connected stream socket whose other end a
@@ -68,6 +80,9 @@ public:
     // SSH connections accepted so far, and those of them whose thread has ended.
     int SessionsAccepted() const;
     int SessionsEnded() const;
+    // Connections closed at accept: too many sessions, or a banned address.
+    int SessionsRefused() const;
+    int Bans() const;  // bans imposed so far
 
     // The prompt the line editor shows to a client with a PTY, and its input line limit.
     static constexpr std::string_view kPrompt = "ts3> ";
@@ -79,6 +94,10 @@ private:
 
     void Accept();
     void Serve(Session& session);
+    bool IsBanned(const std::string& address);
+    // Counts a wrong password from address; true when that bans it.
+    bool PasswordRefused(const std::string& address);
+    void PasswordAccepted(const std::string& address);
 
     SshFrontOptions options_;
     BackendConnector connectBackend_;
@@ -100,6 +119,12 @@ private:
     std::atomic<int> refusedChannels_{0};
     std::atomic<int> accepted_{0};
     std::atomic<int> ended_{0};
+    std::atomic<int> refusedSessions_{0};
+    std::atomic<int> bans_{0};
+
+    std::mutex bansMutex_;                 // guards failures_ and bannedUntil_
+    std::map<std::string, int> failures_;  // wrong passwords in a row, by address
+    std::map<std::string, std::chrono::steady_clock::time_point> bannedUntil_;
 
     std::mutex sessionsMutex_;  // guards sessions_
     std::list<std::unique_ptr<Session>> sessions_;

@@ -12,6 +12,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long accepting waits after the process ran out of descriptors (or memory) for a new one.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
 // Whole seconds until `until`, rounded up and at least 1, as real servers state them.
 long long SecondsUntil(Clock::time_point until, Clock::time_point now) {
     return std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(until - now).count());
@@ -24,10 +27,12 @@ struct VirtualServer::Connection {
     std::string address;  // the peer's, as bans name it
     UniqueFd fd;
     LineSplitter splitter;
+    std::string unread;  // bytes read whose lines are not handled yet (at most one read's worth)
     OutputQueue output;
-    bool closing = false;  // close once the output is written
-    bool broken = false;   // drop at once
-    bool lost = false;     // timed out or dropped: its query client's connection was lost
+    std::size_t overflow = 0;  // notification bytes queued while the output was over its limit
+    bool closing = false;      // close once the output is written
+    bool broken = false;       // drop at once
+    bool lost = false;         // timed out or dropped: its query client's connection was lost
     Clock::time_point lastLine = Clock::now();
     std::deque<Clock::time_point> recentCommands;
     Clock::time_point throttledUntil;  // after a 524: until the window admits a command again
@@ -173,11 +178,15 @@ void VirtualServer::Run() {
         fds.clear();
         polled.clear();
         fds.push_back({wake_.ReadFd(), POLLIN, 0});
-        fds.push_back({listener_.Get(), POLLIN, 0});
         auto now = Clock::now();
         auto nextWake = now + std::chrono::milliseconds(kMaxPollMillis);
+        const bool acceptPaused = now < acceptPausedUntil_;
+        if (acceptPaused) nextWake = std::min(nextWake, acceptPausedUntil_);
+        // (A negative descriptor is left out by poll and WSAPoll alike.)
+        fds.push_back({acceptPaused ? -1 : listener_.Get(), POLLIN, 0});
         for (auto& [id, connection] : connections) {
-            short events = connection.closing ? 0 : POLLIN;
+            // A connection whose output waits, or whose read lines wait for room, is not read.
+            short events = MayHandleInput(connection) && connection.unread.empty() ? POLLIN : 0;
             if (!connection.output.Empty()) events |= POLLOUT;
             fds.push_back({connection.fd.Get(), events, 0});
             polled.push_back(&connection);
@@ -219,7 +228,12 @@ void VirtualServer::Run() {
             Connection& connection = it->second;
             if (options_.idleTimeout.count() > 0 && now - connection.lastLine >= options_.idleTimeout)
                 connection.closing = connection.lost = true;
-            if (!connection.broken && !connection.output.Flush(connection.fd.Get())) connection.broken = true;
+            // Lines that waited for the output to shrink, until they are done or the output is full.
+            while (!connection.broken) {
+                if (!connection.unread.empty() && MayHandleInput(connection)) HandleInput(connections, connection);
+                if (!connection.output.Flush(connection.fd.Get())) connection.broken = true;
+                if (connection.unread.empty() || !MayHandleInput(connection)) break;
+            }
             bool done = connection.broken || (connection.closing && connection.output.Empty());
             if (!done) {
                 ++it;
@@ -259,8 +273,14 @@ void VirtualServer::Run() {
 void VirtualServer::AcceptAll(std::map<ConnectionId, Connection>& connections) {
     for (;;) {
         PeerAddress peer;
-        UniqueFd fd = AcceptConnection(listener_.Get(), &peer);
-        if (!fd) return;
+        bool exhausted = false;
+        UniqueFd fd = AcceptConnection(listener_.Get(), &peer, &exhausted);
+        if (!fd) {
+            // Without a descriptor for it the connection stays queued and the listener readable:
+            // polling it again at once would only spin.
+            if (exhausted) acceptPausedUntil_ = Clock::now() + kAcceptPause;
+            return;
+        }
         Open(connections, std::move(fd), peer);
     }
 }
@@ -270,6 +290,7 @@ void VirtualServer::Open(std::map<ConnectionId, Connection>& connections, Unique
     connection.id = nextId_++;
     connection.address = peer.ip;
     connection.fd = std::move(fd);
+    connection.splitter = LineSplitter(options_.maxLineLength);
     connection.output.Append(Greeting(options_.dialect));
     {
         std::lock_guard lock(mutex_);
@@ -288,19 +309,34 @@ void VirtualServer::Open(std::map<ConnectionId, Connection>& connections, Unique
 }
 
 void VirtualServer::Receive(std::map<ConnectionId, Connection>& connections, Connection& connection) {
-    std::string bytes;
-    ReadResult result = ReadSome(connection.fd.Get(), bytes);
+    // (A hang-up reported while the connection is not read shows when its output is written.)
+    if (!MayHandleInput(connection) || !connection.unread.empty()) return;
+    ReadResult result = ReadSome(connection.fd.Get(), connection.unread);
     if (result == ReadResult::kNothing) return;
     if (result == ReadResult::kClosed) {
         connection.broken = true;
         return;
     }
-    std::vector<std::string> lines;
-    connection.splitter.Feed(bytes, lines);
-    for (const std::string& line : lines) {
-        if (connection.closing || connection.broken) break;
-        HandleLine(connections, connection, line);
+    HandleInput(connections, connection);
+}
+
+bool VirtualServer::MayHandleInput(const Connection& connection) const {
+    return !connection.closing && !connection.broken && connection.output.Size() <= options_.outputLimit;
+}
+
+void VirtualServer::HandleInput(std::map<ConnectionId, Connection>& connections, Connection& connection) {
+    std::string_view rest(connection.unread);
+    std::string line;
+    while (!rest.empty() && MayHandleInput(connection)) {
+        LineSplitter::Next next = connection.splitter.Take(rest, line);
+        if (next == LineSplitter::Next::kLine) {
+            HandleLine(connections, connection, line);
+        } else if (next == LineSplitter::Next::kTooLong) {
+            connection.lastLine = Clock::now();
+            connection.output.Append(ErrorLine(1541, "invalid parameter size"));
+        }
     }
+    connection.unread.erase(0, connection.unread.size() - rest.size());
 }
 
 void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, Connection& connection,
@@ -320,6 +356,7 @@ void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, 
         std::lock_guard lock(mutex_);
         result = engine_.Execute(connection.id, line);
     }
+    CountLogin(connection, result);
     Deliver(connections, result.notifications);
     connection.output.Append(std::move(result.reply));
     if (result.closeAfterReply) connection.closing = true;
@@ -359,11 +396,40 @@ bool VirtualServer::RefuseFlood(Connection& connection) {
     return true;
 }
 
+void VirtualServer::CountLogin(Connection& connection, EngineResult& result) {
+    if (result.login == EngineResult::Login::kAccepted) {
+        loginFailures_.erase(connection.address);
+        return;
+    }
+    const std::chrono::milliseconds banTime = options_.flood.banTime;
+    if (result.login != EngineResult::Login::kRefused || options_.loginAttempts <= 0 || banTime.count() <= 0) return;
+    if (++loginFailures_[connection.address] < options_.loginAttempts) return;
+    loginFailures_.erase(connection.address);
+    Ban(connection.address, banTime);
+    auto now = Clock::now();
+    result.reply = BannedLine(SecondsUntil(now + banTime, now));
+    result.closeAfterReply = true;
+}
+
 void VirtualServer::Deliver(std::map<ConnectionId, Connection>& connections, std::vector<Delivery>& deliveries) {
+    // Whether each target's output was over its limit before this batch (the events of one
+    // command): a burst that one command raises counts as its reply does, however long.
+    std::map<ConnectionId, bool> backedUp;
     for (Delivery& delivery : deliveries) {
         auto target = connections.find(delivery.to);
-        if (target != connections.end() && !target->second.closing)
-            target->second.output.Append(std::move(delivery.bytes));
+        if (target == connections.end()) continue;
+        Connection& connection = target->second;
+        if (connection.closing || connection.broken) continue;
+        auto seen = backedUp.try_emplace(delivery.to, connection.output.Size() > options_.outputLimit).first;
+        if (!seen->second) {
+            connection.overflow = 0;
+        } else if ((connection.overflow += delivery.bytes.size()) > options_.outputLimit) {
+            // A session that does not read its events: closed as lost rather than kept growing.
+            connection.broken = connection.lost = true;
+            connection.output.Clear();
+            continue;
+        }
+        connection.output.Append(std::move(delivery.bytes));
     }
 }
 

@@ -37,6 +37,22 @@ struct VirtualServerOptions {
     // Zero: never.
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(300);
     FloodLimit flood;
+    // Wrong passwords (`login` refused with 520) from one address, over all its connections, that
+    // ban it for flood.banTime, as real servers ban a password guesser: the last of them is
+    // answered with 3329 and its connection closed. A login accepted from the address starts the
+    // count anew. Zero (or a zero banTime): never.
+    int loginAttempts = 3;
+    // The longest command line taken (bytes before its line end). A longer one is not kept: its
+    // bytes are dropped as they come and, once it ends, it is answered with
+    // `error id=1541 msg=invalid\sparameter\ssize`, as a real server refuses an overlong command.
+    // 64 KiB: far more than any command a real server carries out needs (its longest values,
+    // a channel description of 8 KiB, escaped at most twice as long).
+    std::size_t maxLineLength = 64 * 1024;
+    // While more than this waits to be written to a connection, its next commands wait unread (the
+    // reply to a command, however long, is written whole). Notifications still go to it; when
+    // more than another outputLimit of them come while it is over the limit (counted from the
+    // first command whose events find it so), the connection is closed as lost.
+    std::size_t outputLimit = 1 << 20;
     // Record every non-blank line received (ReceivedLines); off by default (memory).
     bool recordLines = false;
     // Called for every move carried out, outside any lock, on the thread that carried it out
@@ -96,8 +112,13 @@ private:
     void AcceptAll(std::map<ConnectionId, Connection>& connections);
     void Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer);
     void Receive(std::map<ConnectionId, Connection>& connections, Connection& connection);
+    // Carries out the lines read and not yet handled, while the connection's output has room.
+    void HandleInput(std::map<ConnectionId, Connection>& connections, Connection& connection);
+    bool MayHandleInput(const Connection& connection) const;
     void HandleLine(std::map<ConnectionId, Connection>& connections, Connection& connection, const std::string& line);
     bool RefuseFlood(Connection& connection);
+    // Counts a refused or accepted login of the connection's address; bans it at the limit.
+    void CountLogin(Connection& connection, EngineResult& result);
     void Deliver(std::map<ConnectionId, Connection>& connections, std::vector<Delivery>& deliveries);
     void Record(const std::vector<MoveReport>& moves);
 
@@ -119,6 +140,11 @@ private:
     std::uint64_t dropsRequested_ = 0;
     std::uint64_t dropsDone_ = 0;
     bool serving_ = true;  // false once the server thread has ended
+
+    // Server thread only: wrong passwords in a row, by address; when accepting may go on after
+    // running out of descriptors.
+    std::map<std::string, int> loginFailures_;
+    std::chrono::steady_clock::time_point acceptPausedUntil_;
 
     UniqueFd listener_;
     WakePipe wake_;

@@ -26,7 +26,8 @@ using quorin::sim::VirtualServerOptions;
 constexpr std::string_view kUsage =
     "usage: ts3sim [--help] [--version] [--port N] [--port-file PATH] [--bind ADDR] [--population demo|FILE]\n"
     "              [--clients N] [--password PASS] [--idle-timeout SECONDS] [--flood N/SECONDS]\n"
-    "              [--flood-ban SECONDS] [--ssh-port N] [--ssh-host-key FILE] [--dialect ts3|ts6]\n";
+    "              [--flood-ban SECONDS] [--max-line BYTES] [--ssh-port N] [--ssh-host-key FILE]\n"
+    "              [--dialect ts3|ts6]\n";
 
 struct CommandLine {
     VirtualServerOptions server;
@@ -37,6 +38,7 @@ struct CommandLine {
     std::optional<std::uint16_t> sshPort;
     std::string sshHostKey;
     bool portGiven = false;
+    bool passwordGiven = false;
 };
 
 long long Number(std::string_view option, std::string_view text, long long low, long long high) {
@@ -88,6 +90,7 @@ CommandLine Parse(int argc, char** argv) {
             line.clients = static_cast<std::size_t>(Number(option, value, 0, 1000000));
         } else if (option == "--password") {
             line.password = value;
+            line.passwordGiven = true;
         } else if (option == "--idle-timeout") {
             line.server.idleTimeout = std::chrono::seconds(Number(option, value, 0, 86400 * 365));
         } else if (option == "--flood") {
@@ -97,6 +100,8 @@ CommandLine Parse(int argc, char** argv) {
             line.server.flood.period = std::chrono::seconds(Number(option, value.substr(slash + 1), 1, 86400));
         } else if (option == "--flood-ban") {
             line.server.flood.banTime = std::chrono::seconds(Number(option, value, 0, 86400 * 365));
+        } else if (option == "--max-line") {
+            line.server.maxLineLength = static_cast<std::size_t>(Number(option, value, 64, 1LL << 30));
         } else {
             throw std::invalid_argument("unknown option " + option);
         }
@@ -112,6 +117,12 @@ CommandLine Parse(int argc, char** argv) {
         if (!line.sshPort) line.sshPort = 0;
     }
     if (!line.sshHostKey.empty() && !line.sshPort) throw std::invalid_argument("--ssh-host-key needs --ssh-port");
+    // The default password is in the documentation: reachable from other machines, anyone could log in.
+    if (!quorin::sim::IsLoopbackAddress(line.server.bindAddress) && !line.passwordGiven) {
+        throw std::invalid_argument("--bind " + line.server.bindAddress +
+                                    " is reachable from other machines: give serveradmin a password of your own "
+                                    "with --password");
+    }
 #ifndef QSIM_WITH_SSH
     if (line.sshPort) throw std::invalid_argument("this ts3sim was built without SSH (no libssh for its platform)");
 #endif
@@ -143,6 +154,7 @@ int main(int argc, char** argv) {
     quorin::sim::CatchStopRequests();
 
     std::mutex outputMutex;
+    // FormatMove quotes the nickname for a terminal: no name steers the console.
     line.server.onMove = [&outputMutex](const quorin::sim::MoveReport& move) {
         std::lock_guard lock(outputMutex);
         std::cout << quorin::sim::FormatMove(move) << std::endl;
@@ -166,6 +178,12 @@ int main(int argc, char** argv) {
             options.port = *line.sshPort;
             options.hostKeyFile = line.sshHostKey;
             options.authenticate = quorin::sim::QueryLoginCheck(std::move(logins));
+            // Wrong passwords over SSH ban as they do at the raw port, there too.
+            options.banTime = line.server.flood.banTime;
+            options.loginAttempts = line.server.loginAttempts;
+            options.onBan = [&server](const std::string& address, std::chrono::milliseconds banTime) {
+                server.Ban(address, banTime);
+            };
             // Sessions reach the server through socketpairs: no further port is opened.
             ssh.emplace(std::move(options), quorin::sim::AdoptingBackend(server), true);
         }
