@@ -176,6 +176,7 @@ TConnectionMachine::TRebuildStart TConnectionMachine::BeginRebuild(bool backgrou
     if (background && phase_ != TPhase::BackingOff) return TRebuildStart::Skip;
     if (phase_ == TPhase::Rebuilding || LineUnderWay()) return TRebuildStart::Wait;
     phase_ = TPhase::Rebuilding;
+    ++generation_;
     background_ = background;
     linkLost_ = tooLarge_ = false;
     lossReason_.clear();

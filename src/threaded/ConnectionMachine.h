@@ -86,6 +86,11 @@ public:
     std::uint64_t Sent() const { return sent_; }
     // Replies still to come that nobody waits for.
     std::size_t Owed() const { return owed_; }
+    // Counts the connections: a reconnect's begin starts a new one. A reader reports only while
+    // its connection is the current one; what the reader of an older connection (still being
+    // stopped by a reconnect) reads or meets belongs to nobody.
+    std::uint64_t Generation() const { return generation_; }
+    bool Current(std::uint64_t generation) const { return generation == generation_; }
     // Why the connection is of no use, while it is not.
     const std::string& LossReason() const { return lossReason_; }
 
@@ -139,6 +144,7 @@ private:
     bool LineUnderWay() const { return exchange_ != TExchange::Idle; }
 
     TPhase phase_ = TPhase::Open;
+    std::uint64_t generation_ = 0;
     TExchange exchange_ = TExchange::Idle;
     TLine line_{};                      // the line under way
     bool answered_ = false;             // its reply came while it was still being written

@@ -98,6 +98,7 @@ void TThreadedQuorinTS3::Deliver(const std::string& notification) {
 
 void TThreadedQuorinTS3::QueueDelivery(std::function<void()> call) {
     const std::lock_guard lock(Link.mutex);
+    if (!Link.machine.Current(ReaderGeneration)) return;  // read from a connection that is being replaced
     if (Link.machine.HoldsNotifications()) {
         Link.held.push_back(std::move(call));
     } else {

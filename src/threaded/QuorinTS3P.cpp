@@ -62,6 +62,10 @@ TThreadedQuorinTS3::~TThreadedQuorinTS3() {
 }
 
 void TThreadedQuorinTS3::StartReader() {
+    {
+        const std::lock_guard lock(Link.mutex);
+        ReaderGeneration = Link.machine.Generation();  // no reader runs: written before it starts
+    }
     Reader = std::make_unique<TLoopingThread>([this, first = true]() mutable {
         if (std::exchange(first, false)) ReaderId = std::this_thread::get_id();
         return ThreadRun();

@@ -268,6 +268,8 @@ private:
     // the destructor replace it.
     std::unique_ptr<TLoopingThread> Reader;
     std::atomic<std::thread::id> ReaderId;
+    // The connection the current reader reads (TConnectionMachine::Generation).
+    std::uint64_t ReaderGeneration = 0;
 };
 
 }  // namespace quorin

@@ -28,11 +28,14 @@ bool TThreadedQuorinTS3::ThreadRun() {
         const std::string_view received = Connection->Read(PollInterval);
         if (received.empty()) {
             const std::int32_t poll = PollInterval, limit = WaitLimit;
-            ApplyMaybeWaking([poll, limit](TMachine& machine) { return machine.PollSilent(poll, limit); });
+            ApplyMaybeWaking([this, poll, limit](TMachine& machine) {
+                return machine.Current(ReaderGeneration) && machine.PollSilent(poll, limit);
+            });
         } else {
             std::uint64_t sentBefore;
             {
-                const std::lock_guard lock(Link.mutex);  // wakes nobody
+                const std::lock_guard lock(Link.mutex);                     // wakes nobody
+                if (!Link.machine.Current(ReaderGeneration)) return false;  // a reconnect stops this reader
                 sentBefore = Link.machine.Sent();
             }
             std::vector<TReplyFramer::TItem> items;
@@ -48,13 +51,15 @@ bool TThreadedQuorinTS3::ThreadRun() {
                 if (item.kind == TReplyFramer::TKind::Notification) notificationBytes += item.bytes.size() + 2;
             if (received.size() > notificationBytes) {
                 const std::lock_guard lock(Link.mutex);  // wakes nobody
-                Link.machine.ReplyBytesArrived();
+                if (Link.machine.Current(ReaderGeneration)) Link.machine.ReplyBytesArrived();
             } else {
                 // Only notifications: the time this read waited was silence for the reply.
                 const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - readStart);
                 const auto silence = static_cast<std::int32_t>(std::min<std::int64_t>(waited.count(), PollInterval));
                 const std::int32_t limit = WaitLimit;
-                ApplyMaybeWaking([silence, limit](TMachine& machine) { return machine.PollSilent(silence, limit); });
+                ApplyMaybeWaking([this, silence, limit](TMachine& machine) {
+                    return machine.Current(ReaderGeneration) && machine.PollSilent(silence, limit);
+                });
             }
             for (auto& item : items) {
                 if (item.kind == TReplyFramer::TKind::Notification) {
@@ -83,14 +88,18 @@ void TThreadedQuorinTS3::HandleReply(std::string bytes, std::uint64_t sentBefore
         ReadErrorFields(errorLine, error);
         NoteBan(error);
     }
-    ApplyMaybeWaking([&](TMachine& machine) { return machine.ReplyFramed(std::move(bytes), sentBefore); });
+    ApplyMaybeWaking([&](TMachine& machine) {
+        return machine.Current(ReaderGeneration) && machine.ReplyFramed(std::move(bytes), sentBefore);
+    });
 }
 
 void TThreadedQuorinTS3::HandleLoss(const std::string& reason, bool tooLarge) {
     const bool autoReconnect = AutoReconnect;
     // Wakes the waiting sender first: OnDisconnected may need what the sender holds.
-    TMachine::TLossAction action =
-        Apply([&](TMachine& machine) { return machine.ConnectionLost(reason, tooLarge, autoReconnect); });
+    TMachine::TLossAction action = Apply([&](TMachine& machine) {
+        if (!machine.Current(ReaderGeneration)) return TMachine::TLossAction{};  // an older connection's end
+        return machine.ConnectionLost(reason, tooLarge, autoReconnect);
+    });
     // A writer blocked on a stalled stream is woken too.
     Connection->Shutdown();
     bool report = action.report;
@@ -111,7 +120,8 @@ void TThreadedQuorinTS3::KeepAliveIfDue() {
     {
         const std::lock_guard lock(Link.mutex);  // wakes nobody: nobody waits for a keepalive to begin
         // Within the flood pacing, or not at all.
-        due = Link.machine.KeepAliveAllowed(commandUnderWay) && Pacer.TryReserve();
+        due = Link.machine.Current(ReaderGeneration) && Link.machine.KeepAliveAllowed(commandUnderWay) &&
+              Pacer.TryReserve();
         if (due) Link.machine.BeginKeepAlive();
     }
     if (!due) return;

@@ -310,6 +310,14 @@ TEST(ConnectionMachine, EveryTransition) {
              return reply ? reply->substr(0, 14) : "none";
          },
          "error id=3329 ", P::Rebuilding, X::Idle},
+        {"a reconnect starts a new connection", BackingOff,
+         [](TMachine& m) {
+             const std::uint64_t old = m.Generation();
+             m.BeginRebuild(true);
+             return std::string(m.Current(old) ? "old is current" : "old is stale") +
+                    (m.Current(old + 1) ? ", new is current" : "");
+         },
+         "old is stale, new is current", P::Rebuilding, X::Idle},
         {"notifications wait", Rebuilding, [](TMachine& m) { return m.HoldsNotifications() ? "held" : "queued"; },
          "held", P::Rebuilding, X::Idle},
         {"notifications when open", Idle, [](TMachine& m) { return m.HoldsNotifications() ? "held" : "queued"; },
