@@ -124,7 +124,7 @@ void TKeyScanner::ReadToken(std::size_t token, const char* p, std::size_t length
     const void* equals = std::memchr(p, '=', length);
     const std::size_t keyLength = equals ? static_cast<std::size_t>(static_cast<const char*>(equals) - p) : length;
     const std::uint32_t slot = Lookup(std::string_view(p, keyLength));
-    if (learn) {
+    if (learn && token < MaxLearnedTokens) {
         if (token >= order_.size()) order_.resize(token + 1);
         order_[token] = slot == Unknown
                             ? TExpected{}
@@ -150,29 +150,24 @@ void TKeyScanner::ScanLike(std::string_view line) {
     const char* const data = line.data();
     const std::size_t size = line.size();
     MarkBlanks(line);
-    const TExpected* const expectedEnd = order_.data() + order_.size();
-    const TExpected* expected = order_.data();
-    for (std::size_t start = 0, token = 0;; ++token, ++expected) {
+    for (std::size_t start = 0, token = 0;; ++token) {
         const std::size_t blank = NextBlank(line, start);
         const char* const p = data + start;
         const std::size_t length = blank - start;
         bool read = false;
-        if (expected < expectedEnd && expected->slot != Unknown) {
-            const std::size_t n = expected->size;
-            if (length >= n && SameKey(p, expected->padded, n, size - start)) {
+        if (token < order_.size() && order_[token].slot != Unknown) {
+            const TExpected& expected = order_[token];
+            const std::size_t n = expected.size;
+            if (length >= n && SameKey(p, expected.padded, n, size - start)) {
                 if (length == n) {
                     read = true;  // a token without "=" holds no value
                 } else if (p[n] == '=') {
                     read = true;
-                    Found(expected->slot, p + n + 1, data + blank);
+                    Found(expected.slot, p + n + 1, data + blank);
                 }
             }
         }
-        if (!read) {
-            const std::size_t at = static_cast<std::size_t>(expected - order_.data());
-            ReadToken(token, p, length, true);  // may grow order_
-            expected = order_.data() + at;
-        }
+        if (!read) ReadToken(token, p, length, true);  // may grow order_
         if (blank == size) break;
         start = blank + 1;
     }
