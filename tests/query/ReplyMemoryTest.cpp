@@ -30,16 +30,19 @@ using Clock = std::chrono::steady_clock;
 
 // As large as the hostile replies that were tried; within the default reply size limit.
 constexpr std::size_t HostileBytes = std::size_t{60} << 20;
-// Empty lines cost the framer a step each: fewer of them make the point as well.
+// Empty lines cost the framer a step each, and the costly rows below a reading each: fewer of
+// them make the point as well.
 constexpr std::size_t EmptyLinesBytes = std::size_t{4} << 20;
+constexpr std::size_t CostlyBytes = std::size_t{16} << 20;
 constexpr const char* ErrorLine = "error id=0 msg=ok\n\r";
 
-// What one reply may take beside its bytes: the received buffer while it grows (up to twice the
-// reply) and the structure it is parsed into (at most StructureBytesPerReplyByte times the reply,
-// beyond StructureAllowanceBytes), with room for the allocator. AddressSanitizer keeps freed
+// What one reply may take: its received buffer while it grows (up to one and a half times the
+// reply), the structure it is parsed into (at most StructureBytesPerReplyByte times the reply,
+// beyond StructureAllowanceBytes) and the texts and id lists read from its values (an id of
+// two bytes, "1,", takes eight), with room for the allocator. AddressSanitizer keeps freed
 // blocks resident in its quarantine (256 MiB unless told otherwise), which counts on top.
 constexpr std::size_t AllowedPeak(std::size_t replyBytes) {
-    std::size_t allowed = 6 * replyBytes + (std::size_t{16} << 20);
+    std::size_t allowed = 10 * replyBytes + (std::size_t{16} << 20);
 #if defined(__SANITIZE_ADDRESS__)
     allowed += std::size_t{256} << 20;
 #elif defined(__has_feature)
@@ -176,46 +179,66 @@ std::string ClientListWithEveryOption(TQuorinTS3& client) {
     return std::to_string(clients.clid.size()) + "-rows";
 }
 
+// A row of 90 bytes with its separator, all of them in the one value whose reading takes the most
+// memory (eight bytes for each id of two): with every option each row fills 30 arrays, which
+// the rows' bytes just pay for.
+std::string CostlyRows() {
+    std::string row = "client_servergroups=1";
+    while (row.size() < 89) row += ",1";
+    std::string rows;
+    rows.reserve(CostlyBytes + 2 * row.size());
+    while (rows.size() < CostlyBytes) rows += row + "|";
+    return rows;
+}
+
+std::string EmptyLines() {
+    std::string lines;
+    lines.reserve(EmptyLinesBytes);
+    while (lines.size() < EmptyLinesBytes) lines += "\n\r";
+    return lines;
+}
+
 struct TMemoryCase {
     const char* name;
     std::function<std::string()> reply;
     std::function<std::string(TQuorinTS3&)> fetch;
     std::string outcome;
+    friend void PrintTo(const TMemoryCase& c, std::ostream* out) { *out << c.name; }
 };
+
+class ReplyMemory : public ::testing::TestWithParam<TMemoryCase> {};
+
+// Each reply ends as its case says, and the child's peak stays within a small multiple of the
+// reply.
+TEST_P(ReplyMemory, StaysWithinASmallMultipleOfTheReply) {
+    const TMemoryCase& c = GetParam();
+    const TMeasured measured = MeasureInChild(c.reply, c.fetch);
+    ASSERT_EQ(measured.failure, "");
+    EXPECT_EQ(measured.outcome, c.outcome);
+    EXPECT_LE(measured.peak, AllowedPeak(measured.replyBytes));
+    std::printf("%s: %.1f MiB at the peak for a reply of %.1f MiB\n", c.name,
+                static_cast<double>(measured.peak) / (1 << 20), static_cast<double>(measured.replyBytes) / (1 << 20));
+}
 
 // Replies of 60 MiB that parse into far more than their bytes on a careless client: rows that
 // are empty (the client list as tandrel asks for it, and with every option, which fills 30
 // arrays), tokens that are empty (one row of blanks, read by the key scanner), and lines that are
-// empty. Each ends as the outcome says, and the child's peak stays within a small multiple of
-// the reply.
-TEST(ReplyMemory, OneReplyStaysWithinASmallMultipleOfItsBytesWhateverItHolds) {
-    const std::vector<TMemoryCase> cases = {
-        {"empty rows, clientlist as tandrel sends it",
-         [] { return std::string(HostileBytes, '|') + "\n\r" + ErrorLine; }, ClientListAsTandrel, "TProtocolError"},
-        {"empty rows, clientlist with every option", [] { return std::string(HostileBytes, '|') + "\n\r" + ErrorLine; },
-         ClientListWithEveryOption, "TProtocolError"},
-        {"a row of blanks", [] { return std::string(HostileBytes, ' ') + "\n\r" + ErrorLine; }, ClientListAsTandrel,
-         "1-rows"},
-        {"empty lines",
-         [] {
-             std::string reply;
-             reply.reserve(EmptyLinesBytes + 32);
-             while (reply.size() < EmptyLinesBytes) reply += "\n\r";
-             return reply + ErrorLine;
-         },
-         ClientListAsTandrel, "TProtocolError"},
-    };
-    for (const TMemoryCase& c : cases) {
-        const TMeasured measured = MeasureInChild(c.reply, c.fetch);
-        EXPECT_EQ(measured.failure, "") << c.name;
-        if (!measured.failure.empty()) continue;
-        EXPECT_EQ(measured.outcome, c.outcome) << c.name;
-        EXPECT_LE(measured.peak, AllowedPeak(measured.replyBytes)) << c.name;
-        std::printf("%s: %.1f MiB at the peak for a reply of %.1f MiB\n", c.name,
-                    static_cast<double>(measured.peak) / (1 << 20),
-                    static_cast<double>(measured.replyBytes) / (1 << 20));
-    }
-}
+// empty; and the most costly reply that is read: rows that just pay for their arrays.
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyMemory,
+    ::testing::Values(TMemoryCase{"EmptyRowsOfTheListTandrelAsksFor",
+                                  [] { return std::string(HostileBytes, '|') + "\n\r" + ErrorLine; },
+                                  ClientListAsTandrel, "TProtocolError"},
+                      TMemoryCase{"EmptyRowsOfTheListWithEveryOption",
+                                  [] { return std::string(HostileBytes, '|') + "\n\r" + ErrorLine; },
+                                  ClientListWithEveryOption, "TProtocolError"},
+                      TMemoryCase{"ARowOfBlanks", [] { return std::string(HostileBytes, ' ') + "\n\r" + ErrorLine; },
+                                  ClientListAsTandrel, "1-rows"},
+                      TMemoryCase{"EmptyLines", [] { return EmptyLines() + ErrorLine; }, ClientListAsTandrel,
+                                  "TProtocolError"},
+                      TMemoryCase{"RowsThatJustPayForEveryArray", [] { return CostlyRows() + "\n\r" + ErrorLine; },
+                                  ClientListWithEveryOption, std::to_string((CostlyBytes + 89) / 90) + "-rows"}),
+    [](const ::testing::TestParamInfo<TMemoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace reply_memory_test
 }  // namespace quorin

@@ -138,6 +138,8 @@ void TKeyScanner::ScanFirst(std::string_view line, bool learn) {
     const char* p = line.data();
     const char* const end = lineEnd_;
     for (std::size_t token = 0;; ++token) {
+        // The empty tokens between blanks hold no value: a run of blanks is passed over at once.
+        for (; p != end && *p == ' '; ++p) ++token;
         const void* blank = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
         const char* tokenEnd = blank ? static_cast<const char*>(blank) : end;
         ReadToken(token, p, static_cast<std::size_t>(tokenEnd - p), learn);
@@ -167,7 +169,8 @@ void TKeyScanner::ScanLike(std::string_view line) {
                 }
             }
         }
-        if (!read) ReadToken(token, p, length, true);  // may grow order_
+        // An empty token holds no value; any other is searched and looked up (which may grow order_).
+        if (!read && length != 0) ReadToken(token, p, length, true);
         if (blank == size) break;
         start = blank + 1;
     }
