@@ -28,7 +28,7 @@ namespace reply_memory_test {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// As large as the hostile replies that were tried; within the default reply size limit.
+// Large, and yet within the default reply size limit.
 constexpr std::size_t HostileBytes = std::size_t{60} << 20;
 // Empty lines cost the framer a step each, and the costly rows below a reading each: fewer of
 // them make the point as well.
