@@ -132,12 +132,17 @@ void TQuorinTS3::PublishReply(std::string bytes) {
         std::string().swap(bytes);
         if (text.size() >= LineEnd.size()) text.resize(text.size() - LineEnd.size());
         ReplyLines = SplitReplyLinesInPlace(std::move(text));
-        return;
+    } else {
+        // The own decoder never takes a line end into a broken sequence, so the line end can go
+        // first, and well-formed text (the usual case) is only checked, in the pass that finds
+        // the lines.
+        if (bytes.size() >= LineEnd.size()) bytes.resize(bytes.size() - LineEnd.size());
+        ReplyLines = DecodeReplyLines(std::move(bytes));
     }
-    // The own decoder never takes a line end into a broken sequence, so the line end can go
-    // first, and well-formed text (the usual case) is only checked, in the pass that finds the lines.
-    if (bytes.size() >= LineEnd.size()) bytes.resize(bytes.size() - LineEnd.size());
-    ReplyLines = DecodeReplyLines(std::move(bytes));
+    // The error line's id tells success from failure; a reply whose id is anything but a plain
+    // non-negative number is neither, and is not taken for one.
+    if (ReplyLines.empty() || !ReadErrorId(ReplyLines.back()))
+        throw TProtocolError(messages::Fill(messages::MalformedErrorLine, {LastCommand}));
 }
 
 bool TQuorinTS3::DecodeUTF8IsOwn() const { return typeid(*this) == typeid(TQuorinTS3); }
@@ -159,7 +164,7 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         if (!waitForReply || ReplyLines.empty()) return;
         // Every reply passes here: its error line is read for its id alone unless it was refused.
         const std::string_view errorLine = ReplyLines.back();
-        const std::int64_t id = ReadNumber(errorLine, "id");
+        const std::int64_t id = ReadErrorId(errorLine).value_or(-1);  // PublishReply found it plain
         if (id == 0) {
             Session.Note(command, Dialect() == "ts6");
             return;

@@ -339,15 +339,13 @@ TYPED_TEST(Faults, GarbageLinesBeforeARealErrorLineMakeAReply) {
         this->server.Expect(Script().Trickle(bytes + Line(OkLine), 512, 1ms));
         const TResult result = Attempt(client, "clientlist");
         ASSERT_EQ(result.end, TEnd::Reply) << result.message;
-        // The reply ends at the real error line. ReplyLines also breaks at a lone CR or LF, so the
-        // bytes are compared without any line breaks.
+        // The reply ends at the real error line. ReplyLines breaks only where the framer does, at
+        // LF CR (which the garbage may hold too), so the lines are compared joined by it.
         EXPECT_EQ(result.lines.back(), OkLine);
         EXPECT_GT(result.lines.size(), garbage.size());
         std::string sentText, gotText;
-        for (const std::string& line : garbage)
-            std::copy_if(line.begin(), line.end(), std::back_inserter(sentText),
-                         [](char c) { return c != '\r' && c != '\n'; });
-        for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) gotText += result.lines[i];
+        for (const std::string& line : garbage) sentText += (sentText.empty() ? "" : "\n\r") + line;
+        for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) gotText += (i == 0 ? "" : "\n\r") + result.lines[i];
         if (asciiOnly) {
             // ASCII is valid UTF-8: every byte, NUL and control bytes included, comes back.
             EXPECT_EQ(gotText, sentText);

@@ -12,7 +12,8 @@
 //    is still pending;
 //  - every reply ends with LF CR and its last line, only its last, starts with "error"; with
 //    notifications taken out no reply line starts with "notify" and every notification does;
-//  - a reply decodes to valid UTF-8 that keeps its ASCII bytes, and splits into lines without breaks;
+//  - a reply decodes to valid UTF-8 that keeps its ASCII bytes, and splits into the framer's lines
+//    (SplitReplyLines on the decoded text, DecodeReplyLines on the bytes), each decoded;
 //  - masking secrets in each line reported keeps to the masker's contract (fuzzref::CheckMasking;
 //    SecretMaskingFuzz tries it on any bytes);
 //  - every notification handed out, decoded as the threaded client decodes it, parses without
@@ -123,13 +124,17 @@ void CheckReply(std::string_view reply, bool takeOut) {
     if (takeOut)
         for (const std::string_view line : lines) FUZZ_REQUIRE(!StartsWith(line, "notify"));
 
-    // What the client makes of it: decoded text, split into lines.
+    // What the client makes of it: decoded text, split into lines, exactly the framer's lines
+    // (a lone CR or LF stays inside its line), each decoded.
     const std::string text = quorin::DecodeUTF8Bytes(reply);
     FUZZ_REQUIRE(fuzzref::IsValidUTF8(text));
     FUZZ_REQUIRE(fuzzref::AsciiOnly(text) == fuzzref::AsciiOnly(reply));
     FUZZ_REQUIRE(text.substr(text.size() - 2) == LineEnd);
-    for (const std::string& line : quorin::SplitReplyLines(std::string_view(text).substr(0, text.size() - 2)))
-        FUZZ_REQUIRE(line.find_first_of("\r\n") == std::string::npos);
+    std::vector<std::string> framedLines;
+    for (const std::string_view line : lines)
+        framedLines.push_back(quorin::DecodeUTF8Bytes(line.substr(0, line.size() - 2)));
+    FUZZ_REQUIRE(quorin::SplitReplyLines(std::string_view(text).substr(0, text.size() - 2)) == framedLines);
+    FUZZ_REQUIRE(quorin::DecodeReplyLines(std::string(reply.substr(0, reply.size() - 2))) == framedLines);
 }
 
 // The pairs of a row: blank-separated tokens, a token without "=" a key with an empty value.

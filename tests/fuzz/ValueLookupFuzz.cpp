@@ -11,8 +11,12 @@
 //    narrow fields keep the number's low bits), and leave alone the arrays the options do not fill;
 //    a table of all the keys at once reads each row as the getters read it, whatever order the
 //    keys take from row to row;
-//  - SplitRowViews and SplitReplyLines split as the references do; rows are views into the line;
-//    SplitReplyLinesInPlace gives the same lines as SplitReplyLines.
+//  - SplitRowViews and SplitReplyLines split as the references do (lines end at LF CR only); rows
+//    are views into the line; SplitRowViews with a bound raises TProtocolError exactly when the
+//    line holds more rows; SplitReplyLinesInPlace and DecodeReplyLines (on well-formed text) give
+//    the same lines as SplitReplyLines;
+//  - rows of more tokens than the key scanner keeps the positions of read as the getters read them;
+//  - ReadErrorId reads an id of plain digits that fits a signed 64-bit number, and nothing else.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -281,18 +285,18 @@ void CheckManyKeys(const std::vector<std::string>& keys, std::string_view line,
     }
 }
 
+// Lines end at LF CR only; a lone LF or CR is part of its line.
 std::vector<std::string> SplitLinesReference(std::string_view text) {
     std::vector<std::string> lines;
     std::string current;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r') {
-            current += c;
+        if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '\r') {
+            lines.push_back(current);
+            current.clear();
+            ++i;
             continue;
         }
-        lines.push_back(current);
-        current.clear();
-        if (c == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ++i;  // LF CR is one break
+        current += text[i];
     }
     if (!current.empty()) lines.push_back(current);
     return lines;
@@ -305,6 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> replyLines = quorin::SplitReplyLines(input);
     FUZZ_REQUIRE(replyLines == SplitLinesReference(input));
     FUZZ_REQUIRE(quorin::SplitReplyLinesInPlace(std::string(input)) == replyLines);
+    if (fuzzref::IsValidUTF8(input)) FUZZ_REQUIRE(quorin::DecodeReplyLines(std::string(input)) == replyLines);
 
     std::vector<std::string> keys;
     std::string_view line = input;
@@ -316,6 +321,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> expectedRows = fuzzref::Split(line, '|', false);
     FUZZ_REQUIRE(rows == expectedRows);
     for (std::size_t i = 0; i < rows.size(); ++i) FUZZ_REQUIRE(rows[i].data() == expectedRows[i].data());
+    // A bound on the rows raises exactly when the line holds more, and splits alike otherwise.
+    const std::size_t maxRows = size == 0 ? 0 : data[0] % 8;
+    try {
+        FUZZ_REQUIRE(quorin::SplitRowViews(line, maxRows) == rows);
+        FUZZ_REQUIRE(rows.size() <= maxRows);
+    } catch (const quorin::TProtocolError&) {
+        FUZZ_REQUIRE(rows.size() > maxRows);
+    }
 
     for (const std::string_view row : rows) {
         for (const std::string_view token : Tokens(row)) {
@@ -340,5 +353,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t k = 0; k < keys.size(); ++k) CheckGetters(row, keys[k], rowScanner.Value(k));
     }
     CheckManyKeys(keys, line, rows);
+
+    // An error line's id: plain digits that fit a signed 64-bit number, nothing else.
+    std::optional<std::int64_t> errorId;
+    if (const auto id = RefFind(line, "id");
+        id && !id->text.empty() && std::all_of(id->text.begin(), id->text.end(), fuzzref::IsDigit))
+        errorId = ParseWholeInt64(id->text);
+    FUZZ_REQUIRE(quorin::ReadErrorId(line) == errorId);
     return 0;
 }

@@ -22,9 +22,10 @@ TEST(SplitReplyLinesInPlace, SplitsAsTheCopyingSplitWhereverTheLongestLineIs) {
         {"TS3\n\rthe data line\n\rerror", {"TS3", "the data line", "error"}},
         {"a\n\rb\n\rthe longest", {"a", "b", "the longest"}},
         {"same\n\rsame", {"same", "same"}},
-        {"a\rbb\ncccc\n\r\n\rd\n", {"a", "bb", "cccc", "", "d"}},  // lone CR, lone LF, LF CR
+        {"a\rbb\ncccc\n\r\n\rd\n", {"a\rbb\ncccc", "", "d\n"}},  // a lone CR or LF stays in its line
         {"\n\r\n\r", {"", ""}},
-        {"x\r\ny", {"x", "", "y"}},  // CR LF is two breaks
+        {"x\r\ny", {"x\r\ny"}},          // CR LF is no line end
+        {"x\n\n\r\ry", {"x\n", "\ry"}},  // the line ends where LF CR stands, as the framer ends it
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(SplitReplyLines(text), expected) << text;

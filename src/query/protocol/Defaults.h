@@ -12,4 +12,16 @@ inline constexpr std::int32_t SnapshotReplyTimeoutMs = 13371337;
 // The largest reply accepted unless the caller sets another limit.
 inline constexpr std::size_t DefaultMaxReplyBytes = std::size_t{64} << 20;
 
+// What a reply is parsed into beside its own bytes (its lines, the rows of a list, the elements
+// of the record's arrays) is charged against those bytes: at most StructureBytesPerReplyByte
+// bytes for each byte, beyond StructureAllowanceBytes that any reply may take. Only a malformed
+// reply (lines or rows far shorter than a server writes them) needs more; it raises
+// TProtocolError before the structure is built. So one reply's memory stays within a small
+// multiple of the reply size limit, whatever bytes it holds.
+inline constexpr std::size_t StructureBytesPerReplyByte = 4;
+inline constexpr std::size_t StructureAllowanceBytes = std::size_t{1} << 20;
+inline constexpr std::size_t StructureBudget(std::size_t bytes) {
+    return StructureAllowanceBytes + StructureBytesPerReplyByte * bytes;
+}
+
 }  // namespace quorin

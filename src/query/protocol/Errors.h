@@ -95,6 +95,15 @@ public:
     const char* ClassName() const noexcept override { return "TReplyTooLargeError"; }
 };
 
+// A reply broke the protocol's form: its error line names no plain non-negative id, or it would
+// be parsed into far more lines, rows or array elements than its bytes can hold when well-formed.
+// The reply is dropped whole; the stream stays framed, so the next command can be sent.
+class TProtocolError : public TQuorinError {
+public:
+    using TQuorinError::TQuorinError;
+    QUORIN_ERROR_CLASS_NAME(TProtocolError)
+};
+
 // A text could not be read as the number it should hold.
 class TConvertError : public TQuorinError {
 public:

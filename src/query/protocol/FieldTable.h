@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -9,8 +10,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "Defaults.h"
+#include "Errors.h"
 #include "FieldReadings.h"
 #include "KeyScanner.h"
+#include "Messages.h"
 #include "ReplyLines.h"
 
 // Response records are filled from tables that name each field once: its key, the member it
@@ -80,6 +84,7 @@ struct TArrayField {
     TReading reading;
     std::size_t maxChars;
     TColumnKind kind;
+    std::size_t elementBytes;  // what one row takes in the array (a flag counts a byte)
     // Sizes the array to `count` default values and returns it.
     void* (*resize)(R& record, const TArrayField& field, std::size_t count);
     void (*read)(R& record, const TArrayField& field, std::size_t index, const std::optional<TRawValue>& value,
@@ -105,6 +110,7 @@ TArrayField<R> ArrayField(std::string key, std::vector<T> R::*member, TFillWhen 
             reading,
             maxChars,
             ColumnKind<T>(reading),
+            sizeof(T),
             [](R& record, const TArrayField<R>& field, std::size_t count) -> void* {
                 std::vector<T>& column = record.*TypedMember<R, std::vector<T>>(field.member);
                 column.assign(count, T{});
@@ -144,11 +150,25 @@ void ReadFields(std::string_view line, R& record, const TFieldTable<R>& table) {
     for (std::size_t i = 0; i < table.size(); ++i) table[i].read(record, table[i], scanner.Value(slots[i]), line);
 }
 
+// What one row takes in the arrays that the options fill.
+template <class R>
+std::size_t RowElementBytes(const TArrayTable<R>& table, unsigned options) {
+    std::size_t bytes = 0;
+    for (const auto& field : table)
+        if (field.when.Holds(options)) bytes += field.elementBytes;
+    return bytes;
+}
+
+// The most rows a data line of this many bytes may be split into when each takes rowBytes (its
+// view and its elements): the rows are charged against StructureBudget.
+inline std::size_t MaxRows(std::size_t lineBytes, std::size_t rowBytes) {
+    return StructureBudget(lineBytes) / (rowBytes == 0 ? 1 : rowBytes);
+}
+
 // Sizes every array that the options fill to the number of rows and fills them row by row, each
 // row scanned once for all its fields. Arrays the options do not fill are left as they are.
 template <class R>
-void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table,
-                  unsigned options = 0) {
+void FillRows(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table, unsigned options) {
     struct TActive {
         const TArrayField<R>* field;
         void* column;
@@ -195,11 +215,27 @@ void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArra
     }
 }
 
-// The same for the rows of a data line.
+// FillRows for rows of a data line split by the caller. Raises TProtocolError, before any array
+// is sized, when the arrays would take more than StructureBudget of the rows' bytes (their
+// separators counted).
+template <class R>
+void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table,
+                  unsigned options = 0) {
+    std::size_t rowsBytes = 0;
+    for (const std::string_view row : rows) rowsBytes += row.size() + 1;
+    if (rows.size() > MaxRows(rowsBytes, RowElementBytes(table, options)))
+        throw TProtocolError(messages::Fill(messages::TooManyRows, {std::to_string(rowsBytes)}));
+    FillRows(rows, record, table, options);
+}
+
+// FillRows for the rows of a data line. Rows beyond what StructureBudget allows for the line
+// (each row's view and elements counted) raise TProtocolError as soon as the split meets them,
+// before any array is sized.
 template <class R>
 void ReadRows(std::string_view dataLine, R& record, const TArrayTable<R>& table, unsigned options = 0) {
-    const std::vector<std::string_view> rows = SplitRowViews(dataLine);
-    ReadRowViews(std::span<const std::string_view>(rows), record, table, options);
+    const std::size_t rowBytes = sizeof(std::string_view) + RowElementBytes(table, options);
+    const std::vector<std::string_view> rows = SplitRowViews(dataLine, MaxRows(dataLine.size(), rowBytes));
+    FillRows(std::span<const std::string_view>(rows), record, table, options);
 }
 
 // The options of a command as bits for TFillWhen: bit i is set when the i-th switch is on.

@@ -124,7 +124,7 @@ void TKeyScanner::ReadToken(std::size_t token, const char* p, std::size_t length
     const void* equals = std::memchr(p, '=', length);
     const std::size_t keyLength = equals ? static_cast<std::size_t>(static_cast<const char*>(equals) - p) : length;
     const std::uint32_t slot = Lookup(std::string_view(p, keyLength));
-    if (learn) {
+    if (learn && token < MaxLearnedTokens) {
         if (token >= order_.size()) order_.resize(token + 1);
         order_[token] = slot == Unknown
                             ? TExpected{}
@@ -138,6 +138,8 @@ void TKeyScanner::ScanFirst(std::string_view line, bool learn) {
     const char* p = line.data();
     const char* const end = lineEnd_;
     for (std::size_t token = 0;; ++token) {
+        // The empty tokens between blanks hold no value: a run of blanks is passed over at once.
+        for (; p != end && *p == ' '; ++p) ++token;
         const void* blank = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
         const char* tokenEnd = blank ? static_cast<const char*>(blank) : end;
         ReadToken(token, p, static_cast<std::size_t>(tokenEnd - p), learn);
@@ -150,29 +152,25 @@ void TKeyScanner::ScanLike(std::string_view line) {
     const char* const data = line.data();
     const std::size_t size = line.size();
     MarkBlanks(line);
-    const TExpected* const expectedEnd = order_.data() + order_.size();
-    const TExpected* expected = order_.data();
-    for (std::size_t start = 0, token = 0;; ++token, ++expected) {
+    for (std::size_t start = 0, token = 0;; ++token) {
         const std::size_t blank = NextBlank(line, start);
         const char* const p = data + start;
         const std::size_t length = blank - start;
         bool read = false;
-        if (expected < expectedEnd && expected->slot != Unknown) {
-            const std::size_t n = expected->size;
-            if (length >= n && SameKey(p, expected->padded, n, size - start)) {
+        if (token < order_.size() && order_[token].slot != Unknown) {
+            const TExpected& expected = order_[token];
+            const std::size_t n = expected.size;
+            if (length >= n && SameKey(p, expected.padded, n, size - start)) {
                 if (length == n) {
                     read = true;  // a token without "=" holds no value
                 } else if (p[n] == '=') {
                     read = true;
-                    Found(expected->slot, p + n + 1, data + blank);
+                    Found(expected.slot, p + n + 1, data + blank);
                 }
             }
         }
-        if (!read) {
-            const std::size_t at = static_cast<std::size_t>(expected - order_.data());
-            ReadToken(token, p, length, true);  // may grow order_
-            expected = order_.data() + at;
-        }
+        // An empty token holds no value; any other is searched and looked up (which may grow order_).
+        if (!read && length != 0) ReadToken(token, p, length, true);
         if (blank == size) break;
         start = blank + 1;
     }

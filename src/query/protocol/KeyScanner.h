@@ -44,6 +44,10 @@ public:
 
 private:
     static constexpr std::uint32_t Unknown = UINT32_MAX;
+    // The token positions whose keys are kept for the next row. A row holds a few dozen tokens;
+    // those beyond are looked up one by one, so that a row of any number of tokens (a line of
+    // blanks) costs no memory for them.
+    static constexpr std::size_t MaxLearnedTokens = 256;
 
     struct TKey {
         std::string_view text;
@@ -68,7 +72,7 @@ private:
     // A later row: each token first compared with the key at its position in the previous row.
     void ScanLike(std::string_view line);
     // Reads the token [p, p + length) by searching and looking up its key; with `learn` keeps its
-    // position.
+    // position, unless it lies beyond MaxLearnedTokens.
     void ReadToken(std::size_t token, const char* p, std::size_t length, bool learn);
     void Start(std::string_view line);
     // Keys holding "=" or a blank, looked up by FindValue.

@@ -88,6 +88,10 @@ const char* const HostKeyRevoked =
 const char* const HostKeyNotPinned =
     "Der Hostschlüssel von %s entspricht nicht dem festgelegten Fingerabdruck %s (erhalten: %s %s)";
 const char* const HostKeyNotRecorded = "Der Hostschlüssel von %s (%s %s) kann nicht gespeichert werden: %s";
+const char* const MalformedErrorLine =
+    "Die Antwort auf \"%s\" ist fehlerhaft: ihre Fehlerzeile nennt keine gültige Fehlernummer";
+const char* const TooManyLines = "Die Antwort des Servers ist fehlerhaft: zu viele Zeilen für ihre %d Bytes";
+const char* const TooManyRows = "Die Antwort des Servers ist fehlerhaft: zu viele Einträge für ihre %d Bytes";
 const char* const NotADecimal = "'%s' ist kein gültiger Dezimalwert";
 const char* const NotAGroupId = "'%s' ist keine gültige Gruppen-ID";
 const char* const TooFewValues = "Zu wenige Werte für \"%s\": %d statt %d wie \"%s\"";

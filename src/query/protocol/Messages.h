@@ -63,6 +63,12 @@ extern const char* const HostKeyRevoked;
 extern const char* const HostKeyNotPinned;
 // Filled with: host:port, key type, fingerprint received, libssh's reason.
 extern const char* const HostKeyNotRecorded;
+// Filled with: the command's first word.
+extern const char* const MalformedErrorLine;
+// Filled with: the reply's size in bytes.
+extern const char* const TooManyLines;
+// Filled with: the data line's size in bytes.
+extern const char* const TooManyRows;
 // Filled with: the text.
 extern const char* const NotADecimal;
 // Filled with: the group id.

@@ -44,6 +44,14 @@ std::string TextValue(const std::optional<TRawValue>& value) {
 
 std::int64_t UnsignedValue(const std::optional<TRawValue>& value) { return value ? DigitsToUInt64(value->text, 0) : 0; }
 
+std::optional<std::int64_t> ReadErrorId(std::string_view line) {
+    const auto value = FindValue(line, "id");
+    if (!value || value->text.empty()) return std::nullopt;
+    for (const char c : value->text)
+        if (c < '0' || c > '9') return std::nullopt;
+    return ParseInt64(value->text);  // nullopt beyond the largest 64-bit number
+}
+
 std::string ReadText(std::string_view line, std::string_view key) { return TextValue(FindValue(line, key)); }
 std::int64_t ReadNumber(std::string_view line, std::string_view key) { return NumberValue(FindValue(line, key)); }
 std::int64_t ReadUnsigned(std::string_view line, std::string_view key) { return UnsignedValue(FindValue(line, key)); }

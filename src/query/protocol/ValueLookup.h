@@ -35,6 +35,11 @@ inline bool IsOne(std::string_view text) {
 }
 std::int64_t UnsignedValue(const std::optional<TRawValue>& value);
 
+// The id of an error line: plain decimal digits ("id=0", "id=1281") that fit a signed 64-bit
+// number; nullopt when the line names no id or one of any other form ("-7", "abc", "", "+1", or
+// too many digits).
+std::optional<std::int64_t> ReadErrorId(std::string_view line);
+
 std::string ReadText(std::string_view line, std::string_view key);
 // -1 when absent; when the value is no integer: 0 if a blank follows it, -3 if it ends the line.
 std::int64_t ReadNumber(std::string_view line, std::string_view key);
