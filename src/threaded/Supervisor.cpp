@@ -5,6 +5,7 @@
 
 #include "../query/protocol/ServerHints.h"
 #include "../query/protocol/Utf8.h"
+#include "../query/protocol/ValueLookup.h"
 #include "QuorinTS3P.h"
 #include "ThreadedLines.h"
 
@@ -152,8 +153,12 @@ TError TThreadedQuorinTS3::ReplayOne(const std::string& line) {
             case TOutcome::Destroyed:
                 throw NotConnected(line);
         }
+        const std::string errorLine = DecodeUTF8Bytes(std::string(LastLineOf(end.reply)));
+        // As for a command: an error line without a plain error number is no answer.
+        if (!ReadErrorId(errorLine))
+            throw TProtocolError(messages::Fill(messages::MalformedErrorLine, {FirstWord(line)}));
         TError error;
-        ReadErrorFields(DecodeUTF8Bytes(std::string(LastLineOf(end.reply))), error);
+        ReadErrorFields(errorLine, error);
         error.command = FirstWord(line);
         NoteBan(error);
         if (!FloodRetryDue(error, control, retries)) return error;

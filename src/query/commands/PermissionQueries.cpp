@@ -59,7 +59,9 @@ const TFieldTable<TPermGetResponse> PermGetFields = {
 
 void TQuorinTS3::PermissionList(bool newFormat, TPermissionListResponse& response) {
     const auto reply = Execute(Cmd("permissionlist").Option("new", newFormat));
-    const std::vector<std::string_view> rows = SplitRowViews(DataLine());
+    // The rows' views are charged against the line as ReadRows charges them.
+    const std::vector<std::string_view> rows =
+        SplitRowViews(DataLine(), MaxRows(DataLine().size(), sizeof(std::string_view)));
     const auto firstPermission = std::find_if_not(rows.begin(), rows.end(), IsGroupRow);
     // Two row sets of one line fill arrays of different lengths.
     ReadRowViews(std::span(rows.begin(), firstPermission), response, GroupRowFields);
