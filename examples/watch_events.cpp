@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
             std::cerr << "the server closed the connection\n";
             return 1;
         }
+        client.OnDisconnected = nullptr;  // the server closes the session that quit asks to end
         client.Quit();
     } catch (const quorin::TQuorinError& e) {
         std::cerr << e.ClassName() << ": " << e.what() << '\n';
