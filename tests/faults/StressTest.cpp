@@ -190,7 +190,8 @@ struct TStats {
                                                 "slow destructions", "clients not healthy", "other failures"};
         std::string text = std::to_string(commands) + " commands, " + std::to_string(checked) + " replies checked";
         for (int kind = 0; kind < FailureKinds; ++kind)
-            if (failures[kind] != 0) text += "\n" + std::string(names[kind]) + ": " + Failures(TFailure(kind));
+            if (failures[kind] != 0)
+                text.append("\n").append(names[kind]).append(": ").append(Failures(TFailure(kind)));
         return text;
     }
     static void Raise(std::atomic<std::int64_t>& longest, std::int64_t value) {
