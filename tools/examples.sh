@@ -25,12 +25,14 @@ xargs -P "$(nproc)" -I{} sh -c 'echo "#include \"{}\"" | g++ -std=c++20 -Wall -W
 echo "$(wc -l <"$work/headers") headers"
 
 echo "== examples with find_package(quorints3)"
-cmake -S examples -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Warnings are errors here as in every build of tools/test.sh (examples/ asks for -Wall -Wextra).
+cmake -S examples -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 cmake --build "$work/examples" -j"$(nproc)" >/dev/null
 
 echo "== list_clients with pkg-config quorints3"
 # shellcheck disable=SC2046 # the flags are meant to split
-g++ examples/list_clients.cpp -o "$work/list_clients_pc" \
+g++ -Wall -Wextra -Werror examples/list_clients.cpp -o "$work/list_clients_pc" \
     $(PKG_CONFIG_PATH="$(dirname "$(find "$prefix" -name quorints3.pc)")" pkg-config --cflags --libs quorints3)
 
 echo "== run against ts3sim"
