@@ -3,6 +3,9 @@
 #   release  Release build (GCC) of the library, tool, simulator and benchmarks: compiled, not run
 #            (catches what only the optimizer warns about); then installed, and examples/ built
 #            against the installed package and run against the simulator
+#   gcc-tests  the test programs compiled by GCC at -O3 in release's tree, so that a warning only
+#            GCC raises stops CI as well: started after release at idle priority, it takes the
+#            CPU the other stages leave unused; its stage at the end waits for it
 #   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 #   tsan     the threaded, fault and SSH tests under ThreadSanitizer (clang)
 #   fuzz     each libFuzzer target of tests/fuzz/ for 15 s, all at once
@@ -20,7 +23,13 @@ timings=()
 # own `times`, run in this shell: a subshell would count only its own children.
 cpu=0
 cpu_file=$(mktemp)
-trap 'rm -f "$cpu_file"' EXIT
+gcc_tests_pid=
+cleanup() {
+    # A stage that failed leaves the background build running: it ends with the script.
+    [ -n "$gcc_tests_pid" ] && kill -- -"$gcc_tests_pid" 2>/dev/null
+    rm -f "$cpu_file"
+}
+trap cleanup EXIT
 children_cpu() {
     times >"$cpu_file"
     cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.0f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$cpu_file")
@@ -34,7 +43,7 @@ stage() {
     echo "== $name"
     "$@"
     children_cpu
-    timings+=("$(printf '%-8s %4d s wall %5d s CPU' "$name" $((SECONDS - start)) $((cpu - before)))")
+    timings+=("$(printf '%-9s %4d s wall %5d s CPU' "$name" $((SECONDS - start)) $((cpu - before)))")
 }
 
 # Ninja keeps both cores busy across targets; the linkers are the fast ones Debian ships with the
@@ -61,6 +70,27 @@ release() {
     ./tools/examples.sh build/release
 }
 
+# Runs in a session of its own (a process group that cleanup can end whole), bounded in time.
+gcc_tests_log=build/release/gcc-tests.log
+start_gcc_tests() {
+    ./tools/configure.sh build/release -DQUORIN_BUILD_TESTS=ON
+    local idle=(chrt --idle 0)
+    "${idle[@]}" true 2>/dev/null || idle=(nice -n 19)
+    setsid timeout 1800 "${idle[@]}" cmake --build build/release -j"$jobs" >"$gcc_tests_log" 2>&1 &
+    gcc_tests_pid=$!
+}
+
+gcc_tests() {
+    local status=0
+    wait "$gcc_tests_pid" || status=$?
+    gcc_tests_pid=
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$gcc_tests_log"
+        echo "the GCC build of the tests failed (exit status $status; whole log: $gcc_tests_log)"
+        return 1
+    fi
+}
+
 asan() {
     clang_build asan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=address,undefined -DQUORIN_INSTALL=OFF
     ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 300
@@ -73,10 +103,12 @@ tsan() {
 }
 
 stage release release
+start_gcc_tests
 stage asan asan
 stage tsan tsan
 stage fuzz ./tools/fuzz.sh 15
 stage windows ./tools/windows.sh build/release/tools/simulator/ts3sim
+stage gcc-tests gcc_tests
 stage format ./tools/check-format.sh
 
 echo "== time per stage"

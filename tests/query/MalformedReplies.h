@@ -8,10 +8,13 @@
 // next command, from any thread, is answered.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -116,17 +119,19 @@ TYPED_TEST_P(MalformedReplies, RowsOrLinesTooShortForTheirStructureRaiseAndRealO
         this->ExpectTheNextCommandAnswered("a reply of " + reply.substr(0, 8));
     }
 
+    // Appended, not "u" + number: GCC 12 at -O3 takes that for an overflow (a false positive).
+    const auto nickname = [](int n) { return std::string("u").append(std::to_string(n)); };
     std::string rows;
     int count = 0;
     for (; rows.size() < Bytes; ++count) {
         if (count > 0) rows += '|';
-        rows += ClientRow(count + 1, "u" + std::to_string(count + 1));
+        rows += ClientRow(count + 1, nickname(count + 1));
     }
     this->server.Expect(sim::ReplyLines({rows, testing::OkLine}));
     TClientListResponse clients;
     this->ListClients(clients);
     ASSERT_EQ(clients.clid.size(), static_cast<std::size_t>(count));
-    EXPECT_EQ(clients.client_nickname.back(), "u" + std::to_string(count));
+    EXPECT_EQ(clients.client_nickname.back(), nickname(count));
 
     // A long text of short lines, as "help" writes one.
     std::string help;
@@ -137,8 +142,60 @@ TYPED_TEST_P(MalformedReplies, RowsOrLinesTooShortForTheirStructureRaiseAndRealO
     EXPECT_EQ(this->client->ReplyLines.size(), lines + 1);
 }
 
+// A reply nobody asked for is dropped once it has been received, so that every later command
+// still gets its own: one before the first command, a second answer in the same write as the
+// first, one that comes after a pause. (One still on its way when the next line goes out cannot
+// be told from that line's answer: the protocol has no tags.)
+TYPED_TEST_P(MalformedReplies, RepliesNobodyAskedForAreDroppedAndEveryCommandGetsItsOwn) {
+    // What the client has read, through its traffic log: the threaded client reads on its own.
+    struct TSeen {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::size_t surplus = 0;
+    };
+    const auto seen = std::make_shared<TSeen>();  // the sink may outlive this test's frame
+    const std::string surplus = sim::Line("error id=0 msg=ok");
+    const auto awaitArrival = [&](std::size_t count) {
+        ASSERT_TRUE(this->server.WaitForQuiet(2s));
+        if constexpr (requires(TypeParam & c) { c.MaxQueuedNotifications; }) {
+            std::unique_lock lock(seen->mutex);
+            ASSERT_TRUE(seen->changed.wait_for(lock, 2s, [&] { return seen->surplus >= count; }));
+        }
+    };
+    this->client.reset();
+    ASSERT_TRUE(this->server.WaitForDisconnect(2s));
+    this->server.Push(surplus);  // right after the greeting of the next connection
+    const auto sink = [seen, surplus](std::string_view bytes) {
+        if (bytes != surplus) return;
+        {
+            const std::lock_guard lock(seen->mutex);
+            ++seen->surplus;
+        }
+        seen->changed.notify_all();
+    };
+    this->client = std::make_unique<TypeParam>("127.0.0.1", this->server.Port(), TTrafficLogTarget{.sink = sink});
+
+    const auto version = [&](const std::string& number, sim::Script answer) {
+        this->server.Expect(std::move(answer));
+        TVersionResponse reply;
+        this->client->Version(reply);
+        EXPECT_EQ(reply.version, number);
+    };
+    const auto versionLine = [](const std::string& number) {
+        return sim::Line("version=" + number + " build=1 platform=Linux") + sim::Line(testing::OkLine);
+    };
+    awaitArrival(1);
+    version("3.13.1", sim::Reply(versionLine("3.13.1") + surplus));
+    awaitArrival(2);
+    version("3.13.2", sim::Script().Send(versionLine("3.13.2")).Pause(50ms).Send(surplus));
+    awaitArrival(3);
+    version("3.13.3", sim::Reply(versionLine("3.13.3")));
+    this->ExpectTheNextCommandAnswered("replies nobody asked for");
+}
+
 REGISTER_TYPED_TEST_SUITE_P(MalformedReplies, ALoneCarriageReturnOrLineFeedInsideADataLineKeepsEveryRow,
                             AnErrorLineWithoutAPlainNonNegativeIdRaisesAProtocolError,
-                            RowsOrLinesTooShortForTheirStructureRaiseAndRealOnesAreRead);
+                            RowsOrLinesTooShortForTheirStructureRaiseAndRealOnesAreRead,
+                            RepliesNobodyAskedForAreDroppedAndEveryCommandGetsItsOwn);
 
 }  // namespace quorin::malformed_replies

@@ -14,6 +14,8 @@ class TFastClient : public TThreadedQuorinTS3 {
 public:
     TFastClient(const std::string& host, std::uint16_t port, bool log)
         : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), log, 20) {}
+    TFastClient(const std::string& host, std::uint16_t port, TTrafficLogTarget log)
+        : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), std::move(log), 20) {}
     using TThreadedQuorinTS3::Execute;
     using TThreadedQuorinTS3::HoldsReply;
 

@@ -42,6 +42,7 @@ void ScriptedServer::Push(std::string bytes) {
     {
         std::lock_guard lock(mutex_);
         pushed_ += bytes;
+        quiet_ = false;
     }
     wake_.Wake();
 }
@@ -91,6 +92,11 @@ bool ScriptedServer::WaitForDisconnects(std::size_t count, std::chrono::millisec
     return changed_.wait_for(lock, limit, [&] { return ended_ >= count; });
 }
 
+bool ScriptedServer::WaitForQuiet(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return quiet_; });
+}
+
 void ScriptedServer::Run() {
     std::vector<pollfd> fds;
     while (!stop_) {
@@ -124,7 +130,19 @@ void ScriptedServer::Run() {
         TakeQueuedWork();
         RunSteps();
         if (connection_ && !output_.Flush(connection_.Get())) EndConnection(Ending::kPeerClosed);
+        PublishQuiet();
     }
+}
+
+void ScriptedServer::PublishQuiet() {
+    const bool quiet = connection_ && steps_.empty() && output_.Empty() && !pauseUntil_;
+    {
+        std::lock_guard lock(mutex_);
+        // Work handed over since this turn took it (a push, a line's answer) is still to come.
+        if (quiet == quiet_ || (quiet && !pushed_.empty())) return;
+        quiet_ = quiet;
+    }
+    changed_.notify_all();
 }
 
 void ScriptedServer::AcceptNext() {
@@ -180,19 +198,20 @@ void ScriptedServer::TakeQueuedWork() {
 }
 
 void ScriptedServer::QueueSteps(const std::vector<Script::Step>& steps) {
+    if (!steps.empty()) quiet_ = false;
     steps_.insert(steps_.end(), steps.begin(), steps.end());
 }
 
 void ScriptedServer::QueueSteps(std::vector<Script::Step>&& steps) {
+    if (!steps.empty()) quiet_ = false;
     std::move(steps.begin(), steps.end(), std::back_inserter(steps_));
 }
 
 void ScriptedServer::RunSteps() {
+    // A pause that has passed ends even when it was the last step (the poll would not wait else).
+    if (pauseUntil_ && Clock::now() >= *pauseUntil_) pauseUntil_.reset();
     while (connection_ && !steps_.empty()) {
-        if (pauseUntil_) {
-            if (Clock::now() < *pauseUntil_) return;
-            pauseUntil_.reset();
-        }
+        if (pauseUntil_) return;
         Script::Step& step = steps_.front();
         if (step.kind == Script::StepKind::kSend) {
             output_.Append(std::move(step.bytes));

@@ -53,6 +53,9 @@ public:
     bool WaitForDisconnect(std::chrono::milliseconds limit) const;
     // True once `count` connections have ended.
     bool WaitForDisconnects(std::size_t count, std::chrono::milliseconds limit) const;
+    // True once a connection is up and everything it was given to send so far (the greeting,
+    // pushed bytes, the answers to the lines received, their pauses included) has been written.
+    bool WaitForQuiet(std::chrono::milliseconds limit) const;
 
 private:
     enum class Ending { kPeerClosed, kGraceful, kReset };
@@ -63,6 +66,7 @@ private:
     void TakeQueuedWork();
     void RunSteps();
     void EndConnection(Ending how);
+    void PublishQuiet();
     void QueueSteps(const std::vector<Script::Step>& steps);
     void QueueSteps(std::vector<Script::Step>&& steps);
 
@@ -77,6 +81,7 @@ private:
     std::string raw_;
     std::size_t accepted_ = 0;
     std::size_t ended_ = 0;
+    bool quiet_ = false;  // nothing left to send on the connection; cleared whenever work comes
 
     // Owned by the server thread.
     UniqueFd listener_;
