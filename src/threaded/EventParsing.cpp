@@ -215,7 +215,11 @@ std::optional<TRawValue> ValueAmong(const std::vector<TPair>& pairs, std::size_t
 template <class E>
 void ReadRecords(std::string_view text, std::vector<E>& records) {
     const TFieldTable<E>& table = std::get<const TFieldTable<E>&>(EventTables);
-    std::vector<std::string_view> rows = SplitRowViews(text);
+    // Rows that carry the keys of the rows before take memory many times their bytes: the records
+    // are charged as they are read and the line is given up beyond its budget.
+    const std::size_t budget = EventStructureBudget(text.size());
+    std::size_t charged = 0;
+    std::vector<std::string_view> rows = SplitRowViews(text, budget / (sizeof(E) + sizeof(std::string_view)));
     if (rows.empty()) rows.emplace_back();
     records.resize(rows.size());
     // Kept from line to line, so that a storm of notifications costs no allocations for them.
@@ -236,6 +240,10 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
             for (std::size_t j = own; j < pairs.size(); ++j) (carried += ' ') += pairs[j].token;
             line = carried;
         }
+        charged += sizeof(E) + line.size();  // the record, and at most the line in its texts
+        for (const TPair& pair : pairs) charged += sizeof(TEventProperties::value_type) + pair.token.size();
+        if (charged > budget)
+            throw TProtocolError(messages::Fill(messages::TooManyRows, {std::to_string(text.size())}));
         E& record = records[i];
         // The pairs are the line's tokens: each field's value is found among them.
         for (const auto& field : table) field.read(record, field, ValueAmong(pairs, own, rows[i], field.key), line);
@@ -256,7 +264,13 @@ TEventRows EventRowsFor(std::string_view name) {
 void ReadEventRows(std::string_view text, TEventRows& rows) {
     std::visit(
         [&](auto& records) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(records)>, std::monostate>) ReadRecords(text, records);
+            if constexpr (!std::is_same_v<std::decay_t<decltype(records)>, std::monostate>) {
+                try {
+                    ReadRecords(text, records);
+                } catch (const TProtocolError&) {
+                    records.clear();  // beyond its budget: no record of the line is handed out
+                }
+            }
         },
         rows);
 }

@@ -27,7 +27,9 @@ TEventRows EventRowsFor(std::string_view name);
 // follows the name and its blank; valid UTF-8, still escaped); a row takes the keys it omits from
 // the row before, and a text without rows gives one record with nothing set. Raises nothing
 // whatever the text: a value that does not read (a group list that holds no ids) is left unset
-// and keeps its text in properties.
+// and keeps its text in properties. A line whose records would take more than
+// EventStructureBudget of its bytes (rows far shorter than a server writes them, each taking
+// the keys of the row before) gives no record at all.
 void ReadEventRows(std::string_view text, TEventRows& rows);
 
 // Both for a whole notification line ("notifyclientmoved ctid=3 reasonid=0 clid=7").

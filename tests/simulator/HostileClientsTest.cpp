@@ -81,7 +81,7 @@ TEST(HostileClients, Ts3simStaysSmallWithAClientThatNeverReadsOrNeverEndsItsLine
 
     auto hog = LoggedIn(port);
     std::string lists;
-    for (int i = 0; i < 150; ++i) lists += std::string(kFullList) + "\n";
+    for (int i = 0; i < 150; ++i) lists.append(kFullList).append("\n");  // not string + "\n": GCC 12 -O2 warns falsely
     ASSERT_TRUE(hog->SendFor(lists, 5s));
     // The server has read them once it answers a command that came after them.
     EXPECT_EQ(reader->Query("version"), kVersion);

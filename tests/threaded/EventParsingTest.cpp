@@ -50,5 +50,24 @@ TEST(EventParsing, OddLinesReadWithoutRaising) {
     }
 }
 
+// Empty rows that each take a long value from the row before would make the records many times
+// the line: such a line gives none. A real mass move, as long or longer, is read whole.
+TEST(EventParsing, RecordsBeyondTheLinesBudgetGiveNoneAndRealRowsAreRead) {
+    const std::string head = "notifyclientmoved ctid=2 reasonid=1 invokerid=3 invokername=";
+    std::string carried = head;
+    carried.append(1024, 'v').append(" clid=1").append(20000, '|');
+    EXPECT_TRUE(std::get<std::vector<TClientMovedEvent>>(ParseNotification(carried)).empty());
+
+    std::string moved = head;
+    moved.append("Night\\sWatch clid=1");
+    for (int clid = 2; clid <= 20000; ++clid) moved.append("|clid=").append(std::to_string(clid));
+    const TEventRows rows = ParseNotification(moved);
+    const auto& records = std::get<std::vector<TClientMovedEvent>>(rows);
+    ASSERT_EQ(records.size(), 20000u);
+    EXPECT_EQ(records.back().clid, 20000);
+    EXPECT_EQ(records.back().ctid, 2);
+    EXPECT_EQ(records.back().invokername, "Night Watch");
+}
+
 }  // namespace
 }  // namespace quorin

@@ -23,5 +23,13 @@ inline constexpr std::size_t StructureAllowanceBytes = std::size_t{1} << 20;
 inline constexpr std::size_t StructureBudget(std::size_t bytes) {
     return StructureAllowanceBytes + StructureBytesPerReplyByte * bytes;
 }
+// The same for the typed records of one notification line, which are larger than its bytes by
+// nature (a row of "clid=5" becomes a record of every field, with the keys it takes from the row
+// before): each record with its properties and texts is charged, at most this many bytes for each
+// byte of the line beyond StructureAllowanceBytes.
+inline constexpr std::size_t EventStructureBytesPerByte = 128;
+inline constexpr std::size_t EventStructureBudget(std::size_t bytes) {
+    return StructureAllowanceBytes + EventStructureBytesPerByte * bytes;
+}
 
 }  // namespace quorin
