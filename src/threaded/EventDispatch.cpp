@@ -100,6 +100,11 @@ void TThreadedQuorinTS3::QueueDelivery(std::function<void()> call) {
     const std::lock_guard lock(Link.mutex);
     if (!Link.machine.Current(ReaderGeneration)) return;  // read from a connection that is being replaced
     if (Link.machine.HoldsNotifications()) {
+        const std::size_t bound = MaxQueuedNotifications;
+        if (bound > 0 && Link.held.size() >= bound) {
+            Link.held.pop_front();
+            CountDropped(*NotifyLane);
+        }
         Link.held.push_back(std::move(call));
     } else {
         QueueToMainThread(std::move(call), NotifyLane, MaxQueuedNotifications);

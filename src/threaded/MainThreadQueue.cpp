@@ -46,6 +46,8 @@ std::shared_ptr<TQueueLane> NewQueueLane() { return std::make_shared<TQueueLane>
 
 std::uint64_t DroppedFromLane(const TQueueLane& lane) { return lane.dropped; }
 
+void CountDropped(TQueueLane& lane) { ++lane.dropped; }
+
 void QueueToMainThread(std::function<void()> call) { QueueToMainThread(std::move(call), nullptr, 0); }
 
 void QueueToMainThread(std::function<void()> call, const std::shared_ptr<TQueueLane>& lane, std::size_t bound) {

@@ -13,6 +13,9 @@ struct TQueueLane;
 std::shared_ptr<TQueueLane> NewQueueLane();
 // The calls of the lane dropped so far because its bound was reached. Safe from any thread.
 std::uint64_t DroppedFromLane(const TQueueLane& lane);
+// Counts a call of the lane that its sender dropped before it was queued (held back and bounded
+// elsewhere). Safe from any thread.
+void CountDropped(TQueueLane& lane);
 
 // Queues a call to run on the main thread, the thread that calls CheckSynchronize. Does not wait.
 void QueueToMainThread(std::function<void()> call);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -165,8 +166,9 @@ private:
         // the phase changed. Kept apart so that a round trip wakes nobody but its sender.
         std::condition_variable life;
         TMachine machine;
-        // Notifications read while a reconnect builds the session; queued when it has.
-        std::vector<std::function<void()>> held;
+        // Notifications read while a reconnect builds the session; queued when it has. Bounded
+        // as the queue is (MaxQueuedNotifications): the oldest go first, counted as dropped.
+        std::deque<std::function<void()>> held;
     };
     // How one line went, for its sender.
     struct TExchangeEnd {

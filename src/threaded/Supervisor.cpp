@@ -76,7 +76,7 @@ bool TThreadedQuorinTS3::RunReconnect(bool background, bool rethrow) {
                 if (const auto handler = target->client->OnReconnected.Get()) handler();
             });
         }
-        std::vector<std::function<void()>> held = std::move(Link.held);
+        std::deque<std::function<void()>> held = std::move(Link.held);
         Link.held.clear();
         if (succeeded)
             for (auto& call : held) QueueToMainThread(std::move(call), NotifyLane, MaxQueuedNotifications);

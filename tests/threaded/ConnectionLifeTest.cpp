@@ -649,6 +649,37 @@ TEST(ConnectionLife, OnReconnectedComesBeforeTheNewConnectionsNotifications) {
                                                         LoginLine, "servernotifyregister event=server"}));
 }
 
+// Notifications read while a reconnect builds the session wait for it within the same bound as
+// the queue: the newest are delivered after OnReconnected, the oldest dropped and counted.
+TEST(ConnectionLife, NotificationsHeldDuringAReconnectKeepTheQueuesBound) {
+    TLifeWatchdog watchdog(60s);
+    std::vector<std::string> seen;  // main thread only
+    sim::ScriptedServer server;
+    auto stream = std::make_unique<TWatchedStream>(std::vector<std::uint16_t>{server.Port()});
+    stream->HoldWrite(2, "servernotifyregister");
+    TWatchedClient client(std::move(stream));
+    client.AutoReconnect = true;
+    client.MaxQueuedNotifications = 2;
+    client.OnReconnected = [&] { seen.push_back("reconnected"); };
+    client.OnNotify = [&](const std::string&, const std::string& text) { seen.push_back(text); };
+    std::string burst = Line(OkLine);
+    for (int i = 1; i <= 5; ++i) burst += Line("notifyserveredited reasonid=10 invokerid=" + std::to_string(i));
+    server.Expect(Ok());  // the login
+    server.Expect(Ok());  // the registration
+    server.Expect(Script().Close());
+    server.Expect(Ok());  // the replayed login
+    server.Expect(Reply(burst));
+    server.SetDefault(Ok());
+    client.Login("serveradmin", "pw");
+    client.ServerNotifyRegister("server");
+    EXPECT_THROW(client.SendCommand("whoami", true, true), TQuorinError);
+
+    watchdog.Stage("waiting for OnReconnected and the notifications");
+    EXPECT_TRUE(DeliverUntil([&] { return seen.size() >= 3; }, 10s));
+    EXPECT_EQ(seen, (std::vector<std::string>{"reconnected", "reasonid=10 invokerid=4", "reasonid=10 invokerid=5"}));
+    EXPECT_EQ(client.DroppedNotifications(), 3u);
+}
+
 // Quit ends the session on purpose: no reconnect although AutoReconnect is on, OnDisconnected
 // once when the server closes, and every later command refused at once, naming the quit.
 TEST(ConnectionLife, QuitEndsTheSessionForGood) {
