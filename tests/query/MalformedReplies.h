@@ -154,7 +154,8 @@ TYPED_TEST_P(MalformedReplies, RepliesNobodyAskedForAreDroppedAndEveryCommandGet
         std::size_t surplus = 0;
     };
     const auto seen = std::make_shared<TSeen>();  // the sink may outlive this test's frame
-    const std::string surplus = sim::Line("error id=0 msg=ok");
+    // Unlike the error line of the replies, so that the sink counts the surplus lines alone.
+    const std::string surplus = sim::Line("error id=0 msg=again");
     const auto awaitArrival = [&](std::size_t count) {
         ASSERT_TRUE(this->server.WaitForQuiet(2s));
         if constexpr (requires(TypeParam & c) { c.MaxQueuedNotifications; }) {

@@ -132,12 +132,15 @@ bool TTcpStream::FillBuffer(int timeoutMs) {
     const Clock::time_point deadline =
         timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
     int ready = 0;
-    while (ready == 0) {
+    for (;;) {
         // Like a POSIX socket after shutdown: the reader sees the end of the stream.
         if (shutDown_) FailConnection(messages::ClosedByServer);
         const Clock::time_point now = Clock::now();
-        if (now >= deadline) return false;
-        ready = WaitFor(s, true, Until(deadline, now));
+        // A read whose time is up still takes what has arrived: Read(0) looks once.
+        const bool last = now >= deadline;
+        ready = WaitFor(s, true, last ? std::chrono::milliseconds(0) : Until(deadline, now));
+        if (ready != 0) break;
+        if (last) return false;
     }
     if (ready == SOCKET_ERROR) FailConnection(tcp::SystemReason(WSAGetLastError()));
     const int got = recv(s, buffer_.data(), static_cast<int>(std::min<std::size_t>(buffer_.size(), INT_MAX)), 0);
