@@ -180,7 +180,7 @@ void TThreadedQuorinTS3::Supervise() {
     std::minstd_rand random(std::random_device{}());
     int attempt = 0;
     for (;;) {
-        bool now;
+        bool now, firstAtOnce;
         {
             std::unique_lock lock(Link.mutex);
             Link.life.wait(lock, [&] {
@@ -188,6 +188,8 @@ void TThreadedQuorinTS3::Supervise() {
             });
             if (Link.machine.Phase() == TMachine::TPhase::Destroyed) return;
             now = Link.machine.TakeReconnectNow();
+            // The first connection's attempt at once: the back-off after it starts as after a loss.
+            firstAtOnce = now && Link.machine.FirstConnection();
             if (!now && !AutoReconnect && !Link.machine.FirstConnection()) {
                 Link.machine.StopBackingOff();
                 continue;
@@ -213,7 +215,11 @@ void TThreadedQuorinTS3::Supervise() {
         const bool reconnected = RunReconnect(true, false);
         const std::lock_guard lock(Link.mutex);
         // Built again, by this attempt or by a caller's meanwhile: the next loss starts afresh.
-        attempt = reconnected || Link.machine.Phase() == TMachine::TPhase::Open ? 0 : attempt + 1;
+        if (reconnected || Link.machine.Phase() == TMachine::TPhase::Open) {
+            attempt = 0;
+        } else if (!firstAtOnce) {
+            ++attempt;
+        }
     }
 }
 
