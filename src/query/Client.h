@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CommandFloor.h"
+#include "ConnectMode.h"
 #include "FloodPacer.h"
 #include "SessionMemory.h"
 #include "StopSignal.h"
@@ -46,6 +47,12 @@ public:
     TQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log);
     TQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log);
     virtual ~TQuorinTS3();
+
+protected:
+    // As the one above; with TConnectMode::InBackground it leaves the connecting to the subclass.
+    TQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log, TConnectMode mode);
+
+public:
     TQuorinTS3(const TQuorinTS3&) = delete;
     TQuorinTS3& operator=(const TQuorinTS3&) = delete;
 

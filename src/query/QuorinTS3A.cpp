@@ -30,10 +30,13 @@ TQuorinTS3::TQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogT
     : TQuorinTS3(std::make_unique<TTcpStream>(host, port), std::move(log)) {}
 
 TQuorinTS3::TQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log)
+    : TQuorinTS3(std::move(connection), std::move(log), TConnectMode::Now) {}
+
+TQuorinTS3::TQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log, TConnectMode mode)
     : Connection(std::move(connection)) {
     if (!log.path.empty() || log.sink) LogStream = std::make_unique<TTrafficLog>(std::move(log));
     Framer.OnLine = [this](std::string_view line) { TakeLine(line); };
-    Connection->Connect();
+    if (mode == TConnectMode::Now) Connection->Connect();
     SetReadTimeout(DefaultReplyTimeoutMs);
 }
 

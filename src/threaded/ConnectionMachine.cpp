@@ -12,8 +12,10 @@ TConnectionMachine::TRefusal TConnectionMachine::Refusal(bool rebuild) const {
         case TPhase::Open:
             return rebuild ? TRefusal::Lost : TRefusal::None;
         case TPhase::Rebuilding:
-            if (!rebuild) return TRefusal::Reconnecting;
+            if (!rebuild) return first_ ? TRefusal::Connecting : TRefusal::Reconnecting;
             return linkLost_ ? TRefusal::Lost : TRefusal::None;
+        case TPhase::Connecting:
+            return rebuild ? TRefusal::Lost : TRefusal::Connecting;
         case TPhase::Broken:
         case TPhase::BackingOff:
             return TRefusal::Lost;
@@ -164,17 +166,32 @@ TConnectionMachine::TLossAction TConnectionMachine::ConnectionLost(const std::st
         case TPhase::Broken:
         case TPhase::BackingOff:
         case TPhase::Destroyed:
+        case TPhase::Connecting:
             break;
     }
     return {};
+}
+
+bool TConnectionMachine::GreetingRead(std::string_view bytes) {
+    if (!AwaitsGreeting()) return false;
+    if (fresh_ && reply_) return greeted_ = true;  // answered (refused) instead of greeted
+    for (const char byte : bytes) {
+        if (greetingLastLf_ && byte == '\r') ++greetingLineEnds_;
+        greetingLastLf_ = byte == '\n';
+    }
+    greeted_ = greetingLineEnds_ >= 2;
+    return greeted_;
 }
 
 bool TConnectionMachine::TakeLossReport() { return std::exchange(lossUnreported_, false); }
 
 TConnectionMachine::TRebuildStart TConnectionMachine::BeginRebuild(bool background) {
     if (phase_ == TPhase::Destroyed) return TRebuildStart::Refused;
-    if (background && phase_ != TPhase::BackingOff) return TRebuildStart::Skip;
+    if (background && !ReconnectWanted()) return TRebuildStart::Skip;
     if (phase_ == TPhase::Rebuilding || LineUnderWay()) return TRebuildStart::Wait;
+    first_ = phase_ == TPhase::Connecting;
+    greeted_ = greetingLastLf_ = false;
+    greetingLineEnds_ = 0;
     phase_ = TPhase::Rebuilding;
     ++generation_;
     background_ = background;
@@ -200,6 +217,16 @@ TConnectionMachine::TRebuildEnd TConnectionMachine::RebuildEnded(bool succeeded,
     fresh_ = false;
     reply_.reset();
     exchange_ = TExchange::Idle;
+    if (std::exchange(first_, false)) {
+        // A first connection lost as it was built was never up: it is tried again, unreported.
+        if (succeeded && !linkLost_) {
+            phase_ = TPhase::Open;
+            return {false, true};
+        }
+        if (!succeeded) Lose(failure, false);
+        phase_ = TPhase::Connecting;
+        return {};
+    }
     const TPhase failedPhase = autoReconnect ? TPhase::BackingOff : TPhase::Broken;
     if (!succeeded) {
         Lose(failure, false);
@@ -215,6 +242,12 @@ TConnectionMachine::TRebuildEnd TConnectionMachine::RebuildEnded(bool succeeded,
         phase_ = TPhase::Open;
     }
     return end;
+}
+
+void TConnectionMachine::ConnectInBackground() {
+    if (phase_ != TPhase::Open || sent_ > 0) return;  // only before anything else happened
+    phase_ = TPhase::Connecting;
+    reconnectNow_ = true;
 }
 
 void TConnectionMachine::RequestReconnectNow() {

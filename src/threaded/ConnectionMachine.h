@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorin {
 
@@ -14,7 +15,9 @@ namespace quorin {
 //
 // The state is a pair: the connection's phase and the exchange of the line on the wire. Lines go
 // out only in the phases Open (commands) and Rebuilding (the reconnect's own lines), one at a
-// time; nothing else writes while a line is being written. A reconnect begins only while no line
+// time; nothing else writes while a line is being written. A client that connects in the
+// background begins in Connecting, and its first connection is built as a reconnect is; it
+// counts as up once the server's greeting has been read. A reconnect begins only while no line
 // is under way, and until it ends only its own lines go out: the stream is never closed or
 // connected anew under a writer.
 class TConnectionMachine {
@@ -26,6 +29,7 @@ public:
         BackingOff,  // the connection failed; the background reconnect waits for its next attempt
         Closed,      // the session was ended with "quit": no reconnect
         Destroyed,   // the client is being destroyed: every wait ends
+        Connecting,  // no connection was up yet: the background tries until the first one is
     };
     enum class TExchange {
         Idle,        // nothing on the wire awaits a reply
@@ -37,7 +41,7 @@ public:
     };
 
     // Why a line may not go out.
-    enum class TRefusal { None, Lost, Reconnecting, Closed, Destroyed };
+    enum class TRefusal { None, Lost, Reconnecting, Closed, Destroyed, Connecting };
     // What a sender does with its line.
     enum class TStart {
         Write,            // write it, then report WriteEnded
@@ -78,6 +82,7 @@ public:
     };
     struct TRebuildEnd {
         bool reconnected = false;  // queue OnReconnected: a background reconnect succeeded
+        bool connected = false;    // queue OnConnected: the first connection is up
     };
 
     TPhase Phase() const { return phase_; }
@@ -121,16 +126,26 @@ public:
     TLossAction ConnectionLost(const std::string& reason, bool tooLarge, bool autoReconnect);
     // After awaiting a reconnect's end: whether the loss, seen while it ran, is to be reported.
     bool TakeLossReport();
+    // Bytes read while the first connection's greeting is awaited; true when they complete it
+    // (two lines ended, or the server answered the connection itself). Wakes the reconnect.
+    bool GreetingRead(std::string_view bytes);
     // Notifications wait while a reconnect builds the session, so that OnReconnected comes first.
     bool HoldsNotifications() const { return phase_ == TPhase::Rebuilding; }
 
     // --- the reconnect (a caller's Reconnect or the background) ---
+    // The client connects in the background: no connection yet, and the first attempt at once.
+    void ConnectInBackground();
+    // The first connection's reconnect waits for the server's greeting (and ends waiting when the
+    // connection is lost or the client destroyed).
+    bool AwaitsGreeting() const { return phase_ == TPhase::Rebuilding && first_ && !greeted_ && !linkLost_; }
+    // No connection was up yet: AutoReconnect does not govern the attempts.
+    bool FirstConnection() const { return phase_ == TPhase::Connecting; }
     TRebuildStart BeginRebuild(bool background);
     // The reply the new connection got before any line asked for one (a refusal), if still unclaimed.
     std::optional<std::string> TakeUnclaimedReply();
     TRebuildEnd RebuildEnded(bool succeeded, const std::string& failure, bool autoReconnect);
-    // Whether the background reconnect has work: the phase BackingOff (or destruction).
-    bool ReconnectWanted() const { return phase_ == TPhase::BackingOff; }
+    // Whether the background reconnect has work: the phase BackingOff or Connecting.
+    bool ReconnectWanted() const { return phase_ == TPhase::BackingOff || phase_ == TPhase::Connecting; }
     // Asks the background for an attempt at once (a Reconnect called on the reader thread).
     void RequestReconnectNow();
     bool TakeReconnectNow();
@@ -160,6 +175,10 @@ private:
     bool fresh_ = false;           // the reconnect's connection has not sent a line yet
     bool lossUnreported_ = false;  // lost while a reconnect ran that then succeeded
     bool reconnectNow_ = false;
+    bool first_ = false;           // the running reconnect builds the first connection
+    bool greeted_ = false;         // its greeting has been read
+    int greetingLineEnds_ = 0;     // line ends read on it so far, up to the greeting's two
+    bool greetingLastLf_ = false;  // the last byte read on it was the LF of a line end
 };
 
 }  // namespace quorin

@@ -131,6 +131,8 @@ void TThreadedQuorinTS3::RaiseRefusal(TMachine::TRefusal refusal, const std::str
         case TMachine::TRefusal::Closed:
             unusable(messages::SessionClosed);
             break;
+        case TMachine::TRefusal::Connecting:
+            throw TConnectionError(messages::Fill(messages::StillConnecting, {FirstWord(command)}));
         case TMachine::TRefusal::None:
         case TMachine::TRefusal::Destroyed:
             break;

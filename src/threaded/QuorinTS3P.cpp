@@ -10,24 +10,27 @@
 
 namespace quorin {
 
-TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log)
-    : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), log) {}
+TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log, TConnectMode mode)
+    : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), log, mode) {}
 
-TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log)
-    : TThreadedQuorinTS3(std::move(connection), log, DefaultPollIntervalMs) {}
+TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, TConnectMode mode)
+    : TThreadedQuorinTS3(std::move(connection), log, DefaultPollIntervalMs, mode) {}
 
-TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log)
-    : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), std::move(log)) {}
-
-TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log)
-    : TThreadedQuorinTS3(std::move(connection), std::move(log), DefaultPollIntervalMs) {}
-
-TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs)
-    : TThreadedQuorinTS3(std::move(connection), TTrafficLogTarget::FromFlag(log), pollIntervalMs) {}
+TThreadedQuorinTS3::TThreadedQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log,
+                                       TConnectMode mode)
+    : TThreadedQuorinTS3(std::make_unique<TTcpStream>(host, port), std::move(log), mode) {}
 
 TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log,
-                                       std::int32_t pollIntervalMs)
-    : TQuorinTS3(std::move(connection), std::move(log)),
+                                       TConnectMode mode)
+    : TThreadedQuorinTS3(std::move(connection), std::move(log), DefaultPollIntervalMs, mode) {}
+
+TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs,
+                                       TConnectMode mode)
+    : TThreadedQuorinTS3(std::move(connection), TTrafficLogTarget::FromFlag(log), pollIntervalMs, mode) {}
+
+TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log,
+                                       std::int32_t pollIntervalMs, TConnectMode mode)
+    : TQuorinTS3(std::move(connection), std::move(log), mode),
       PollInterval(pollIntervalMs),
       DeliveryTarget(std::make_shared<TDeliveryTarget>()),
       NotifyLane(NewQueueLane()) {
@@ -35,7 +38,12 @@ TThreadedQuorinTS3::TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, 
     NotifyFramer.OnLine = [this](std::string_view line) { TakeLine(line); };
     SetReadTimeout(DefaultReplyTimeoutMs);
     LongTimeout = SnapshotReplyTimeoutMs;
-    StartReader();
+    if (mode == TConnectMode::InBackground) {
+        const std::lock_guard lock(Link.mutex);
+        Link.machine.ConnectInBackground();
+    } else {
+        StartReader();
+    }
     Supervisor = std::thread([this] { Supervise(); });
 }
 

@@ -72,14 +72,23 @@ using TEventHandler = TLockedHandler<std::function<void(const Event&)>>;
 // an exception it raises on the reader is caught and dropped (on the main thread it leaves
 // CheckSynchronize). On a background reconnect OnReconnected comes before any notification of
 // the new connection.
+//
+// With TConnectMode::InBackground the constructor returns at once and the background makes the
+// first connection as it makes a reconnect: the first attempt at once, then after the same
+// back-off (ban waits included), until one is up or the client is destroyed, whatever
+// AutoReconnect says; a failed attempt is reported to nobody. Until then commands raise
+// TConnectionError at once. Once the server's greeting has been read OnConnected runs, where the
+// session is built (login, use, registrations) that later reconnects build again.
 class TThreadedQuorinTS3 : public TQuorinTS3 {
 public:
-    TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log);
-    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log);
+    TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log, TConnectMode mode = TConnectMode::Now);
+    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, TConnectMode mode = TConnectMode::Now);
     // With the traffic log written where `log` says (see TTrafficLogTarget); the sink is called
     // on the reader thread too.
-    TThreadedQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log);
-    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log);
+    TThreadedQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log,
+                       TConnectMode mode = TConnectMode::Now);
+    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log,
+                       TConnectMode mode = TConnectMode::Now);
     ~TThreadedQuorinTS3() override;
 
     // Called with each notification on the main thread; unset after construction.
@@ -113,6 +122,11 @@ public:
     // Called on the main thread (through CheckSynchronize) when a background reconnect has built
     // the connection and its session again, before any notification of the new connection.
     TLockedHandler<std::function<void()>> OnReconnected;
+    // Called once on the main thread (through CheckSynchronize) when a client made with
+    // TConnectMode::InBackground has its first connection up and the server's greeting read,
+    // before any notification of it. Its commands (login, use, registrations) build the session
+    // that reconnects build again.
+    TLockedHandler<std::function<void()>> OnConnected;
     // Reconnects a broken connection in the background: the first attempt after 1 s, then after
     // twice the time before (with some jitter) up to 60 s, until it succeeds or the client is
     // destroyed; a ban waits at least the time the server names. Meanwhile commands raise
@@ -136,8 +150,10 @@ public:
 
 protected:
     // For subclasses (tests) that need the reader to poll at another pace from its first read on.
-    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs);
-    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log, std::int32_t pollIntervalMs);
+    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs,
+                       TConnectMode mode = TConnectMode::Now);
+    TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log, std::int32_t pollIntervalMs,
+                       TConnectMode mode = TConnectMode::Now);
 
     void SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) override;
     TError ReplayLine(const std::string& line) override;
@@ -229,6 +245,9 @@ private:
     bool RunReconnect(bool background, bool rethrow);
     // The new connection and the lines of its session.
     void Rebuild();
+    // For the first connection: waits until its greeting has been read (or it ended); raises when
+    // the server stays silent for the reply time-out.
+    void AwaitGreeting();
     // One line of the session being built again, its flood retries included.
     TError ReplayOne(const std::string& line);
     // Waits while the connection (or the one being built) is up; false when it ended or the

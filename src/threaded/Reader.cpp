@@ -68,6 +68,12 @@ bool TThreadedQuorinTS3::ThreadRun() {
                     HandleReply(std::move(item.bytes), sentBefore);
                 }
             }
+            // After the replies: a refusal that came with the greeting is waiting when it ends.
+            std::unique_lock lock(Link.mutex);
+            if (Link.machine.Current(ReaderGeneration) && Link.machine.GreetingRead(received)) {
+                lock.unlock();
+                Link.life.notify_all();
+            }
         }
         KeepAliveIfDue();
     } catch (const TReplyTooLargeError& e) {

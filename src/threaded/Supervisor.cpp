@@ -69,11 +69,12 @@ bool TThreadedQuorinTS3::RunReconnect(bool background, bool rethrow) {
         const std::lock_guard lock(Link.mutex);
         const TMachine::TRebuildEnd end = Link.machine.RebuildEnded(succeeded, reason, autoReconnect);
         // Queued under the lock, so that no notification of the new connection comes first.
-        if (end.reconnected) {
-            QueueToMainThread([target = DeliveryTarget] {
+        if (end.reconnected || end.connected) {
+            QueueToMainThread([target = DeliveryTarget, connected = end.connected] {
                 const std::lock_guard lock(target->mutex);
                 if (!target->client) return;
-                if (const auto handler = target->client->OnReconnected.Get()) handler();
+                auto& slot = connected ? target->client->OnConnected : target->client->OnReconnected;
+                if (const auto handler = slot.Get()) handler();
             });
         }
         std::deque<std::function<void()>> held = std::move(Link.held);
@@ -106,6 +107,7 @@ void TThreadedQuorinTS3::Rebuild() {
     ForgetConnection();
     Connection->Connect();
     StartReader();
+    AwaitGreeting();
     for (const std::string& line : Session.ReplayLines()) {
         const TError error = ReplayOne(line);
         if (error.id != 0) throw TTS3Error(error);
@@ -122,6 +124,14 @@ void TThreadedQuorinTS3::Rebuild() {
         NoteBan(error);
         if (error.id != 0) throw TTS3Error(error);
     }
+}
+
+void TThreadedQuorinTS3::AwaitGreeting() {
+    const std::int32_t limit = WaitLimit > 0 ? WaitLimit.load() : DefaultReplyTimeoutMs;
+    std::unique_lock lock(Link.mutex);
+    // Ends early when the connection is lost or the client destroyed: what follows sees that.
+    if (!Link.life.wait_for(lock, std::chrono::milliseconds(limit), [&] { return !Link.machine.AwaitsGreeting(); }))
+        throw TTimeoutError::Silence(limit);
 }
 
 TError TThreadedQuorinTS3::ReplayLine(const std::string& line) { return ReplayOne(line); }
@@ -170,7 +180,7 @@ void TThreadedQuorinTS3::Supervise() {
     std::minstd_rand random(std::random_device{}());
     int attempt = 0;
     for (;;) {
-        bool now;
+        bool now, firstAtOnce;
         {
             std::unique_lock lock(Link.mutex);
             Link.life.wait(lock, [&] {
@@ -178,7 +188,9 @@ void TThreadedQuorinTS3::Supervise() {
             });
             if (Link.machine.Phase() == TMachine::TPhase::Destroyed) return;
             now = Link.machine.TakeReconnectNow();
-            if (!now && !AutoReconnect) {
+            // The first connection's attempt at once: the back-off after it starts as after a loss.
+            firstAtOnce = now && Link.machine.FirstConnection();
+            if (!now && !AutoReconnect && !Link.machine.FirstConnection()) {
                 Link.machine.StopBackingOff();
                 continue;
             }
@@ -195,7 +207,7 @@ void TThreadedQuorinTS3::Supervise() {
                 return Link.machine.Phase() == TMachine::TPhase::Destroyed || Link.machine.TakeReconnectNow();
             });
             if (Link.machine.Phase() == TMachine::TPhase::Destroyed) return;
-            if (!AutoReconnect) {
+            if (!AutoReconnect && !Link.machine.FirstConnection()) {
                 Link.machine.StopBackingOff();  // turned off during the back-off
                 continue;
             }
@@ -203,7 +215,11 @@ void TThreadedQuorinTS3::Supervise() {
         const bool reconnected = RunReconnect(true, false);
         const std::lock_guard lock(Link.mutex);
         // Built again, by this attempt or by a caller's meanwhile: the next loss starts afresh.
-        attempt = reconnected || Link.machine.Phase() == TMachine::TPhase::Open ? 0 : attempt + 1;
+        if (reconnected || Link.machine.Phase() == TMachine::TPhase::Open) {
+            attempt = 0;
+        } else if (!firstAtOnce) {
+            ++attempt;
+        }
     }
 }
 

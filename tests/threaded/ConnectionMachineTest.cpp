@@ -36,6 +36,8 @@ std::string Name(TMachine::TRefusal refusal) {
             return "closed";
         case TMachine::TRefusal::Destroyed:
             return "destroyed";
+        case TMachine::TRefusal::Connecting:
+            return "connecting";
     }
     return "?";
 }
@@ -80,7 +82,11 @@ std::string Lost(TMachine& m, bool autoReconnect, bool tooLarge = false) {
     return action.awaitRebuild ? "await the reconnect" : "nothing";
 }
 std::string Ended(TMachine& m, bool succeeded, bool autoReconnect) {
-    return m.RebuildEnded(succeeded, "attempt failed", autoReconnect).reconnected ? "reconnected" : "nothing";
+    const TMachine::TRebuildEnd end = m.RebuildEnded(succeeded, "attempt failed", autoReconnect);
+    return end.reconnected ? "reconnected" : end.connected ? "connected" : "nothing";
+}
+std::string Greeted(TMachine& m, std::string_view bytes) {
+    return m.GreetingRead(bytes) ? "greeted" : m.AwaitsGreeting() ? "awaits" : "not awaited";
 }
 
 // States, each reached from the one before by the events the client reports.
@@ -134,6 +140,11 @@ void RebuildLost(TMachine& m) {
 void RefusedOnArrival(TMachine& m) {
     Rebuilding(m);
     m.ReplyFramed("error id=3329 msg=banned\n\r", m.Sent());
+}
+void Connecting(TMachine& m) { m.ConnectInBackground(); }
+void FirstAttempt(TMachine& m) {
+    Connecting(m);
+    m.BeginRebuild(true);
 }
 void Destroyed(TMachine& m) {
     Awaiting(m);
@@ -370,6 +381,85 @@ TEST(ConnectionMachine, EveryTransition) {
              return m.ReconnectWanted() ? "wanted" : "";
          },
          "", P::Broken, X::Idle},
+        // The first connection, made in the background.
+        {"connecting in the background", Idle,
+         [](TMachine& m) {
+             m.ConnectInBackground();
+             const std::string now = m.TakeReconnectNow() ? "now" : "";
+             return now + (m.ReconnectWanted() ? ", wanted" : "");
+         },
+         "now, wanted", P::Connecting, X::Idle},
+        {"not once a line went out", Awaiting,
+         [](TMachine& m) {
+             m.ConnectInBackground();
+             return std::string();
+         },
+         "", P::Open, X::Awaiting},
+        {"a command while connecting", Connecting, [](TMachine& m) { return Begin(m, Command); },
+         "refused: connecting", P::Connecting, X::Idle},
+        {"AutoReconnect does not govern the first connection", Connecting,
+         [](TMachine& m) {
+             m.StopBackingOff();
+             return std::string(m.FirstConnection() ? "first" : "") + (m.ReconnectWanted() ? ", wanted" : "");
+         },
+         "first, wanted", P::Connecting, X::Idle},
+        {"lost while connecting", Connecting, [](TMachine& m) { return Lost(m, true); }, "nothing", P::Connecting,
+         X::Idle},
+        {"the first attempt begins", Connecting, [](TMachine& m) { return Name(m.BeginRebuild(true)); }, "begin",
+         P::Rebuilding, X::Idle},
+        {"a command during the first attempt", FirstAttempt, [](TMachine& m) { return Begin(m, Command); },
+         "refused: connecting", P::Rebuilding, X::Idle},
+        {"the greeting, cut inside its line ends", FirstAttempt,
+         [](TMachine& m) {
+             const std::string first = Greeted(m, "TS3\n");
+             const std::string second = Greeted(m, "\rWelcome\n");
+             return first + ", " + second + ", " + Greeted(m, "\r");
+         },
+         "awaits, awaits, greeted", P::Rebuilding, X::Idle},
+        {"refused instead of greeted", FirstAttempt,
+         [](TMachine& m) {
+             m.ReplyFramed("error id=3329 msg=banned\n\r", m.Sent());
+             return Greeted(m, "error id=3329 msg=banned\n\r");
+         },
+         "greeted", P::Rebuilding, X::Idle},
+        {"a reconnect awaits no greeting", Rebuilding, [](TMachine& m) { return Greeted(m, "TS3\n\rWelcome\n\r"); },
+         "not awaited", P::Rebuilding, X::Idle},
+        {"lost while the greeting is awaited", FirstAttempt,
+         [](TMachine& m) {
+             const std::string lost = Lost(m, false);
+             return lost + ", " + Greeted(m, "");
+         },
+         "await the reconnect, not awaited", P::Rebuilding, X::Idle},
+        {"the first connection is up", FirstAttempt, [](TMachine& m) { return Ended(m, true, false); }, "connected",
+         P::Open, X::Idle},
+        {"the first attempt fails, tried again without AutoReconnect", FirstAttempt,
+         [](TMachine& m) { return Ended(m, false, false); }, "nothing", P::Connecting, X::Idle},
+        {"the first connection lost as it was built: not up, not reported", FirstAttempt,
+         [](TMachine& m) {
+             Lost(m, true);
+             const std::string end = Ended(m, true, true);
+             return end + (m.TakeLossReport() ? ", loss reported" : "");
+         },
+         "nothing", P::Connecting, X::Idle},
+        {"the next attempt awaits a greeting of its own", FirstAttempt,
+         [](TMachine& m) {
+             m.GreetingRead("TS3\n\rWelcome\n\r");
+             Ended(m, false, false);
+             m.BeginRebuild(true);
+             return Greeted(m, "TS3\n");
+         },
+         "awaits", P::Rebuilding, X::Idle},
+        {"a caller's Reconnect makes the first connection", Connecting,
+         [](TMachine& m) {
+             const std::string begun = Name(m.BeginRebuild(false));
+             return begun + ", " + Ended(m, true, false);
+         },
+         "begin, connected", P::Open, X::Idle},
+        {"destroyed while connecting", Connecting, [](TMachine& m) {
+             m.Destroy();
+             return Name(m.BeginRebuild(true));
+         },
+         "refused", P::Destroyed, X::Idle},
         // Destruction ends every wait.
         {"destruction while awaited", Awaiting,
          [](TMachine& m) {

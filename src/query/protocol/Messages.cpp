@@ -96,5 +96,7 @@ const char* const NotADecimal = "'%s' ist kein gültiger Dezimalwert";
 const char* const NotAGroupId = "'%s' ist keine gültige Gruppen-ID";
 const char* const TooFewValues = "Zu wenige Werte für \"%s\": %d statt %d wie \"%s\"";
 const char* const FileNotCreated = "Die Datei %s kann nicht erstellt werden: %s";
+const char* const StillConnecting =
+    "Die Verbindung zum Server wird noch aufgebaut: der Befehl \"%s\" wurde nicht gesendet";
 
 }  // namespace quorin::messages

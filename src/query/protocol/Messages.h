@@ -77,5 +77,7 @@ extern const char* const NotAGroupId;
 extern const char* const TooFewValues;
 // Filled with: path, the reason.
 extern const char* const FileNotCreated;
+// Filled with: the command's first word.
+extern const char* const StillConnecting;
 
 }  // namespace quorin::messages
