@@ -90,11 +90,14 @@ std::span<const TMessageTexts> AllMessages();
 // wherever a C string or a string view is expected.
 class TMessage {
 public:
+    // The message `id` of the table.
     constexpr explicit TMessage(TMessageId id) : id_(id) {}
     // The text in `language`.
     const char* In(TMessageLanguage language) const;
     // The text in the language chosen now.
     const char* Text() const { return In(MessageLanguage()); }
+    // Text(), so that every use of a message name reads it in the language chosen now; a
+    // parameter of type std::string takes Text().
     operator const char*() const { return Text(); }
     operator std::string_view() const { return Text(); }
 
