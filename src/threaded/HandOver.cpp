@@ -126,10 +126,10 @@ void TThreadedQuorinTS3::RaiseRefusal(TMachine::TRefusal refusal, const std::str
             unusable(reason);
             break;
         case TMachine::TRefusal::Reconnecting:
-            unusable(messages::Reconnecting);
+            unusable(messages::Reconnecting.Text());
             break;
         case TMachine::TRefusal::Closed:
-            unusable(messages::SessionClosed);
+            unusable(messages::SessionClosed.Text());
             break;
         case TMachine::TRefusal::Connecting:
             throw TConnectionError(messages::Fill(messages::StillConnecting, {FirstWord(command)}));

@@ -24,25 +24,32 @@ TTimeoutError::TTimeoutError(const std::string& message) : TQuorinError(message)
 
 namespace {
 
-// Seconds as a German text: "5", "0,2", "12,5".
-std::string Seconds(std::int32_t milliseconds) {
+// Seconds as the language writes them: "5", "0,2", "12,5" in German, "0.2", "12.5" in English.
+std::string Seconds(std::int32_t milliseconds, TMessageLanguage language) {
     std::string text = std::to_string(milliseconds / 1000);
     if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
         std::string fraction = std::to_string(1000 + rest).substr(1);
         while (fraction.back() == '0') fraction.pop_back();
-        text += "," + fraction;
+        text += (language == TMessageLanguage::English ? "." : ",") + fraction;
     }
     return text;
+}
+
+// The message naming a limit in seconds, number and text in one language even while another
+// thread switches it.
+std::string NamingTheLimit(const messages::TMessage& message, std::int32_t limitMs) {
+    const TMessageLanguage language = MessageLanguage();
+    return messages::Fill(message.In(language), {Seconds(std::max(limitMs, 0), language)});
 }
 
 }  // namespace
 
 TTimeoutError TTimeoutError::Silence(std::int32_t limitMs) {
-    return TTimeoutError(messages::Fill(messages::ReplySilentFor, {Seconds(std::max(limitMs, 0))}));
+    return TTimeoutError(NamingTheLimit(messages::ReplySilentFor, limitMs));
 }
 
 TTimeoutError TTimeoutError::ReplyUnfinished(std::int32_t limitMs) {
-    return TTimeoutError(messages::Fill(messages::ReplyUnfinished, {Seconds(std::max(limitMs, 0))}));
+    return TTimeoutError(NamingTheLimit(messages::ReplyUnfinished, limitMs));
 }
 
 TTS3FtInitError::TTS3FtInitError(const TFtInitError& error)

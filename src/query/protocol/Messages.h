@@ -1,8 +1,28 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+
+namespace quorin {
+
+// The language of the library's messages: the what() of its exceptions and the reasons its
+// handlers are given.
+enum class TMessageLanguage : std::uint8_t {
+    German,   // the default; a text may span lines (CR LF)
+    English,  // every text on one line
+};
+
+// Chooses the language of every message the library makes from now on, in every thread of the
+// process; a message already made keeps its text. May be called while other threads make messages.
+void SetMessageLanguage(TMessageLanguage language);
+
+// The language messages are made in now (German until SetMessageLanguage chose another).
+TMessageLanguage MessageLanguage();
+
+}  // namespace quorin
 
 // The library's message texts, kept apart from the code so that they can be translated.
 namespace quorin::messages {
@@ -11,73 +31,150 @@ namespace quorin::messages {
 // number (already written in decimal).
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> values);
 
+// Every message of the library, in the order of the table of texts (AllMessages()).
+enum class TMessageId : std::uint8_t {
+    QueryFailed,
+    QueryFailedPermission,
+    ReplyTimedOut,
+    ReplySilentFor,
+    ReplyUnfinished,
+    FtInitRefused,
+    ReplyTooLarge,
+    NoReplyYet,
+    CommandHoldsLineBreak,
+    ConnectionUnusable,
+    NotConnected,
+    ConnectFailed,
+    ConnectionBroken,
+    StreamNotConnected,
+    ClosedByServer,
+    ConnectTimedOut,
+    ConnectCancelled,
+    Reconnecting,
+    SessionClosed,
+    LostWhileAwaiting,
+    SshStepFailed,
+    SshKeyExchange,
+    SshHostKeyLookup,
+    SshChannel,
+    SshShell,
+    SshTransfer,
+    SshPasswordRefused,
+    HostKeyUnknown,
+    HostKeyChanged,
+    HostKeyRevoked,
+    HostKeyNotPinned,
+    HostKeyNotRecorded,
+    MalformedErrorLine,
+    TooManyLines,
+    TooManyRows,
+    NotADecimal,
+    NotAGroupId,
+    TooFewValues,
+    FileNotCreated,
+    LogNotWritten,
+    StillConnecting,
+    End,  // not a message: the number of messages
+};
+
+// One message in each language, with the same placeholders in the same order.
+struct TMessageTexts {
+    TMessageId id;
+    const char* german;
+    const char* english;
+};
+
+// Every message once, in the order of TMessageId.
+std::span<const TMessageTexts> AllMessages();
+
+// A message of the table. It reads as its text in the language chosen at the moment it is read,
+// wherever a C string or a string view is expected.
+class TMessage {
+public:
+    // The message `id` of the table.
+    constexpr explicit TMessage(TMessageId id) : id_(id) {}
+    // The text in `language`.
+    const char* In(TMessageLanguage language) const;
+    // The text in the language chosen now.
+    const char* Text() const { return In(MessageLanguage()); }
+    // Text(), so that every use of a message name reads it in the language chosen now; a
+    // parameter of type std::string takes Text().
+    operator const char*() const { return Text(); }
+    operator std::string_view() const { return Text(); }
+
+private:
+    TMessageId id_;
+};
+
 // Filled with: command, msg, id.
-extern const char* const QueryFailed;
+inline constexpr TMessage QueryFailed{TMessageId::QueryFailed};
 // Filled with: command, msg, id, failed permission.
-extern const char* const QueryFailedPermission;
-extern const char* const ReplyTimedOut;
+inline constexpr TMessage QueryFailedPermission{TMessageId::QueryFailedPermission};
+inline constexpr TMessage ReplyTimedOut{TMessageId::ReplyTimedOut};
 // Filled with: the limit in seconds.
-extern const char* const ReplySilentFor;
+inline constexpr TMessage ReplySilentFor{TMessageId::ReplySilentFor};
 // Filled with: the limit in seconds.
-extern const char* const ReplyUnfinished;
+inline constexpr TMessage ReplyUnfinished{TMessageId::ReplyUnfinished};
 // Filled with: status, msg, size.
-extern const char* const FtInitRefused;
+inline constexpr TMessage FtInitRefused{TMessageId::FtInitRefused};
 
 // Filled with: the size limit in bytes.
-extern const char* const ReplyTooLarge;
-extern const char* const NoReplyYet;
+inline constexpr TMessage ReplyTooLarge{TMessageId::ReplyTooLarge};
+inline constexpr TMessage NoReplyYet{TMessageId::NoReplyYet};
 // Filled with: the command up to its first line break.
-extern const char* const CommandHoldsLineBreak;
+inline constexpr TMessage CommandHoldsLineBreak{TMessageId::CommandHoldsLineBreak};
 // Filled with: why, the command's first word.
-extern const char* const ConnectionUnusable;
+inline constexpr TMessage ConnectionUnusable{TMessageId::ConnectionUnusable};
 // Filled with: the command's first word.
-extern const char* const NotConnected;
+inline constexpr TMessage NotConnected{TMessageId::NotConnected};
 // Filled with: host:port, the reason.
-extern const char* const ConnectFailed;
+inline constexpr TMessage ConnectFailed{TMessageId::ConnectFailed};
 // Filled with: host:port, the reason.
-extern const char* const ConnectionBroken;
-extern const char* const StreamNotConnected;
-extern const char* const ClosedByServer;
-extern const char* const ConnectTimedOut;
-extern const char* const ConnectCancelled;
-extern const char* const Reconnecting;
-extern const char* const SessionClosed;
+inline constexpr TMessage ConnectionBroken{TMessageId::ConnectionBroken};
+inline constexpr TMessage StreamNotConnected{TMessageId::StreamNotConnected};
+inline constexpr TMessage ClosedByServer{TMessageId::ClosedByServer};
+inline constexpr TMessage ConnectTimedOut{TMessageId::ConnectTimedOut};
+inline constexpr TMessage ConnectCancelled{TMessageId::ConnectCancelled};
+inline constexpr TMessage Reconnecting{TMessageId::Reconnecting};
+inline constexpr TMessage SessionClosed{TMessageId::SessionClosed};
 // Filled with: the command's first word, why.
-extern const char* const LostWhileAwaiting;
+inline constexpr TMessage LostWhileAwaiting{TMessageId::LostWhileAwaiting};
 // Filled with: the step of the SSH connect, libssh's reason.
-extern const char* const SshStepFailed;
-extern const char* const SshKeyExchange;
-extern const char* const SshHostKeyLookup;
-extern const char* const SshChannel;
-extern const char* const SshShell;
-extern const char* const SshTransfer;
+inline constexpr TMessage SshStepFailed{TMessageId::SshStepFailed};
+inline constexpr TMessage SshKeyExchange{TMessageId::SshKeyExchange};
+inline constexpr TMessage SshHostKeyLookup{TMessageId::SshHostKeyLookup};
+inline constexpr TMessage SshChannel{TMessageId::SshChannel};
+inline constexpr TMessage SshShell{TMessageId::SshShell};
+inline constexpr TMessage SshTransfer{TMessageId::SshTransfer};
 // Filled with: host:port, user.
-extern const char* const SshPasswordRefused;
+inline constexpr TMessage SshPasswordRefused{TMessageId::SshPasswordRefused};
 // Filled with: host:port, key type, fingerprint received.
-extern const char* const HostKeyUnknown;
+inline constexpr TMessage HostKeyUnknown{TMessageId::HostKeyUnknown};
 // Filled with: host:port, key type, fingerprint received.
-extern const char* const HostKeyChanged;
+inline constexpr TMessage HostKeyChanged{TMessageId::HostKeyChanged};
 // Filled with: host:port, key type, fingerprint received.
-extern const char* const HostKeyRevoked;
+inline constexpr TMessage HostKeyRevoked{TMessageId::HostKeyRevoked};
 // Filled with: host:port, the pinned fingerprint, key type, fingerprint received.
-extern const char* const HostKeyNotPinned;
+inline constexpr TMessage HostKeyNotPinned{TMessageId::HostKeyNotPinned};
 // Filled with: host:port, key type, fingerprint received, libssh's reason.
-extern const char* const HostKeyNotRecorded;
+inline constexpr TMessage HostKeyNotRecorded{TMessageId::HostKeyNotRecorded};
 // Filled with: the command's first word.
-extern const char* const MalformedErrorLine;
+inline constexpr TMessage MalformedErrorLine{TMessageId::MalformedErrorLine};
 // Filled with: the reply's size in bytes.
-extern const char* const TooManyLines;
+inline constexpr TMessage TooManyLines{TMessageId::TooManyLines};
 // Filled with: the data line's size in bytes.
-extern const char* const TooManyRows;
+inline constexpr TMessage TooManyRows{TMessageId::TooManyRows};
 // Filled with: the text.
-extern const char* const NotADecimal;
+inline constexpr TMessage NotADecimal{TMessageId::NotADecimal};
 // Filled with: the group id.
-extern const char* const NotAGroupId;
+inline constexpr TMessage NotAGroupId{TMessageId::NotAGroupId};
 // Filled with: key, number of its values, number expected, the key that set that number.
-extern const char* const TooFewValues;
+inline constexpr TMessage TooFewValues{TMessageId::TooFewValues};
 // Filled with: path, the reason.
-extern const char* const FileNotCreated;
+inline constexpr TMessage FileNotCreated{TMessageId::FileNotCreated};
+// Filled with: the reason.
+inline constexpr TMessage LogNotWritten{TMessageId::LogNotWritten};
 // Filled with: the command's first word.
-extern const char* const StillConnecting;
+inline constexpr TMessage StillConnecting{TMessageId::StillConnecting};
 
 }  // namespace quorin::messages

@@ -37,7 +37,7 @@ void WriteAll(TFileHandle fd, const char* data, std::size_t size) {
         const ssize_t written = write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            throw TFileError(std::string("Schreiben der Protokolldatei fehlgeschlagen: ") + std::strerror(errno));
+            throw TFileError(messages::Fill(messages::LogNotWritten, {std::strerror(errno)}));
         }
         data += written;
         size -= static_cast<std::size_t>(written);

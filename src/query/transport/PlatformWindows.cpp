@@ -104,7 +104,7 @@ void WriteAll(TFileHandle file, const char* data, std::size_t size) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
         DWORD written = 0;
         if (!WriteFile(file, data, chunk, &written, nullptr))
-            throw TFileError(std::string("Schreiben der Protokolldatei fehlgeschlagen: ") + ErrorText(GetLastError()));
+            throw TFileError(messages::Fill(messages::LogNotWritten, {ErrorText(GetLastError())}));
         data += written;
         size -= written;
     }

@@ -211,7 +211,7 @@ struct TSshStream::TSession {
         if (session && Clock::now() < connectDeadline) {
             FailConnect(messages::Fill(messages::SshStepFailed, {step, ssh_get_error(session)}));
         }
-        FailConnect(messages::ConnectTimedOut);
+        FailConnect(messages::ConnectTimedOut.Text());
     }
 
     // Raises TConnectionError for a Read or Write that cannot go on: not connected, or shut down
@@ -234,14 +234,14 @@ struct TSshStream::TSession {
         for (;;) {
             // Shutdown sets the flag before it signals readerWake: a poll that the signal ended
             // finds the flag set here.
-            if (shutDown) FailConnect(messages::ConnectCancelled);
+            if (shutDown) FailConnect(messages::ConnectCancelled.Text());
             const int rc = step();
             if (rc != again) return rc;
             if (fd < 0) fd = ssh_get_fd(session);
-            if (fd < 0) FailConnect(messages::ConnectTimedOut);
+            if (fd < 0) FailConnect(messages::ConnectTimedOut.Text());
             pollfd p[2] = {{fd, static_cast<short>(POLLIN | (OutputPending() ? POLLOUT : 0)), 0},
                            {readerWake, POLLIN, 0}};
-            if (!PollUntil(p, 2, connectDeadline)) FailConnect(messages::ConnectTimedOut);
+            if (!PollUntil(p, 2, connectDeadline)) FailConnect(messages::ConnectTimedOut.Text());
             if (p[1].revents & POLLIN) Drain(readerWake);
         }
     }
@@ -369,7 +369,7 @@ void TSshStream::Connect() {
     // and the handshake's poll sees it.
     Drain(s.readerWake);
     Drain(s.writerWake);
-    if (s.shutDown) s.FailConnect(messages::ConnectCancelled);
+    if (s.shutDown) s.FailConnect(messages::ConnectCancelled.Text());
 
     addrinfo hints{};
     hints.ai_family = s.host.find(':') != std::string::npos ? AF_INET6 : AF_UNSPEC;
@@ -437,8 +437,8 @@ void TSshStream::Connect() {
     // No terminal: with one the server edits lines and cuts them at 4096 characters.
     if (s.Drive([&] { return ssh_channel_request_shell(s.channel); }, SSH_AGAIN) != SSH_OK)
         s.FailStep(messages::SshShell);
-    if (s.shutDown) s.FailConnect(messages::ConnectCancelled);
-    if (Clock::now() >= s.connectDeadline) s.FailConnect(messages::ConnectTimedOut);
+    if (s.shutDown) s.FailConnect(messages::ConnectCancelled.Text());
+    if (Clock::now() >= s.connectDeadline) s.FailConnect(messages::ConnectTimedOut.Text());
     s.connected = true;
 }
 
@@ -460,7 +460,7 @@ std::string_view TSshStream::Read(int timeoutMs) {
             if (got > 0) return {s.buffer.data(), static_cast<std::size_t>(got)};
             if (got == SSH_ERROR) s.FailConnection(ssh_get_error(s.session));
             if (got < 0 || ssh_channel_is_eof(s.channel) || ssh_channel_is_closed(s.channel))
-                s.FailConnection(messages::ClosedByServer);
+                s.FailConnection(messages::ClosedByServer.Text());
             if (s.OutputPending()) events |= POLLOUT;  // a window adjust, say
             if (s.ChannelHasNews()) continue;          // taken in by the flush
             fd = s.fd;

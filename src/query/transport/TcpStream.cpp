@@ -108,7 +108,7 @@ void CloseSocket(TNativeSocket socket) { close(socket); }
 
 bool TTcpStream::FillBuffer(int timeoutMs) {
     const int fd = socket_;
-    if (fd < 0 || !connected_) FailConnection(messages::StreamNotConnected);
+    if (fd < 0 || !connected_) FailConnection(messages::StreamNotConnected.Text());
     pollfd p{fd, POLLIN, 0};
     int ready;
     do {
@@ -120,7 +120,7 @@ bool TTcpStream::FillBuffer(int timeoutMs) {
     do {
         got = recv(fd, buffer_.data(), buffer_.size(), 0);
     } while (got < 0 && errno == EINTR);
-    if (got == 0) FailConnection(messages::ClosedByServer);
+    if (got == 0) FailConnection(messages::ClosedByServer.Text());
     if (got < 0) FailConnection(tcp::SystemReason(errno));
     begin_ = 0;
     end_ = static_cast<std::size_t>(got);
@@ -129,7 +129,7 @@ bool TTcpStream::FillBuffer(int timeoutMs) {
 
 void TTcpStream::Write(std::string_view bytes) {
     const int fd = socket_;
-    if (fd < 0 || !connected_) FailConnection(messages::StreamNotConnected);
+    if (fd < 0 || !connected_) FailConnection(messages::StreamNotConnected.Text());
     while (!bytes.empty()) {
         const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0) {

@@ -29,7 +29,7 @@ TNativeSocket ConnectToFirst(const addrinfo* addresses, tcp::Clock::time_point d
     for (const addrinfo* a = addresses; a; a = a->ai_next) {
         const TNativeSocket s = tcp::ConnectOne(*a, deadline, cancelled, &error);
         if (s != tcp::NoSocket) return s;
-        if (error == tcp::CancelledError) tcp::FailConnect(where, messages::ConnectCancelled);
+        if (error == tcp::CancelledError) tcp::FailConnect(where, messages::ConnectCancelled.Text());
         if (tcp::Clock::now() >= deadline) break;
     }
     tcp::FailConnect(where, tcp::SystemReason(error));
@@ -48,7 +48,7 @@ void TTcpStream::Connect() {
     }
     const std::string service = std::to_string(port_);
     const std::string where = host_ + ":" + service;
-    if (shutDown_) tcp::FailConnect(where, messages::ConnectCancelled);
+    if (shutDown_) tcp::FailConnect(where, messages::ConnectCancelled.Text());
     tcp::StartSockets(where);
     const tcp::Clock::time_point deadline = connectTimeoutMs_ < 0
                                                 ? tcp::Clock::time_point::max()
@@ -72,7 +72,7 @@ void TTcpStream::Connect() {
         }
     }
     tcp::CloseSocket(connected);
-    tcp::FailConnect(where, messages::ConnectCancelled);
+    tcp::FailConnect(where, messages::ConnectCancelled.Text());
 }
 
 void TTcpStream::Shutdown() {

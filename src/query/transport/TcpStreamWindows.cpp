@@ -128,13 +128,13 @@ using tcp::WaitFor;
 
 bool TTcpStream::FillBuffer(int timeoutMs) {
     const TNativeSocket s = socket_;
-    if (s == NoSocket || !connected_) FailConnection(messages::StreamNotConnected);
+    if (s == NoSocket || !connected_) FailConnection(messages::StreamNotConnected.Text());
     const Clock::time_point deadline =
         timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
     int ready = 0;
     for (;;) {
         // Like a POSIX socket after shutdown: the reader sees the end of the stream.
-        if (shutDown_) FailConnection(messages::ClosedByServer);
+        if (shutDown_) FailConnection(messages::ClosedByServer.Text());
         const Clock::time_point now = Clock::now();
         // A read whose time is up still takes what has arrived: Read(0) looks once.
         const bool last = now >= deadline;
@@ -144,7 +144,7 @@ bool TTcpStream::FillBuffer(int timeoutMs) {
     }
     if (ready == SOCKET_ERROR) FailConnection(tcp::SystemReason(WSAGetLastError()));
     const int got = recv(s, buffer_.data(), static_cast<int>(std::min<std::size_t>(buffer_.size(), INT_MAX)), 0);
-    if (got == 0) FailConnection(messages::ClosedByServer);
+    if (got == 0) FailConnection(messages::ClosedByServer.Text());
     if (got == SOCKET_ERROR) {
         const int error = WSAGetLastError();
         FailConnection(error == WSAESHUTDOWN ? std::string(messages::ClosedByServer) : tcp::SystemReason(error));
@@ -156,7 +156,7 @@ bool TTcpStream::FillBuffer(int timeoutMs) {
 
 void TTcpStream::Write(std::string_view bytes) {
     const TNativeSocket s = socket_;
-    if (s == NoSocket || !connected_) FailConnection(messages::StreamNotConnected);
+    if (s == NoSocket || !connected_) FailConnection(messages::StreamNotConnected.Text());
     while (!bytes.empty()) {
         const int sent = send(s, bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)), 0);
         if (sent == SOCKET_ERROR) FailConnection(tcp::SystemReason(WSAGetLastError()));
