@@ -31,7 +31,10 @@ namespace quorin {
 // A client of a TeamSpeak 3 server's query interface. One object owns one connection, sends one
 // command line at a time and leaves each complete reply in ReplyLines. Every query command is a
 // virtual method that builds its line, waits for the reply, raises TTS3Error for an error reply
-// and fills its response record. Commands may come from any number of threads: each command
+// and fills its response record. Beside each such method stands a non-virtual form that takes
+// the same arguments but the record and returns it (or the new id), and the list commands take
+// their option words as a struct too (records/Options.h); these call the virtual form, so that an
+// override of it serves them as well. Commands may come from any number of threads: each command
 // method runs whole (line out, reply in, record filled) before another thread's command starts.
 class TQuorinTS3 : public TLineFormat {
 public:
