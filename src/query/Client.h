@@ -22,6 +22,7 @@
 #include "protocol/Messages.h"
 #include "protocol/Numbers.h"
 #include "protocol/ReplyFramer.h"
+#include "records/Options.h"
 #include "records/RecordTypes.h"
 #include "transport/ByteStream.h"
 #include "transport/TrafficLog.h"
@@ -31,7 +32,10 @@ namespace quorin {
 // A client of a TeamSpeak 3 server's query interface. One object owns one connection, sends one
 // command line at a time and leaves each complete reply in ReplyLines. Every query command is a
 // virtual method that builds its line, waits for the reply, raises TTS3Error for an error reply
-// and fills its response record. Commands may come from any number of threads: each command
+// and fills its response record. Beside each such method stands a non-virtual form that takes
+// the same arguments but the record and returns it (or the new id), and the list commands take
+// their option words as a struct too (records/Options.h); these call the virtual form, so that an
+// override of it serves them as well. Commands may come from any number of threads: each command
 // method runs whole (line out, reply in, record filled) before another thread's command starts.
 class TQuorinTS3 : public TLineFormat {
 public:
@@ -154,21 +158,43 @@ public:
     virtual void Login(const std::string& client_login_name, const std::string& client_login_password);
     virtual void Logout();
     virtual void Version(TVersionResponse& response);
+    // Returns the record that Version(response) fills.
+    TVersionResponse Version();
     virtual void HostInfo(THostInfoResponse& response);
+    // Returns the record that HostInfo(response) fills.
+    THostInfoResponse HostInfo();
     virtual void InstanceInfo(TInstanceInfoResponse& response);
+    // Returns the record that InstanceInfo(response) fills.
+    TInstanceInfoResponse InstanceInfo();
     virtual void InstanceEdit(const std::string& key, const std::string& value);
     virtual void InstanceEdit(const std::vector<std::string>& keys, const std::vector<std::string>& values);
     virtual void BindingList(TBindingListResponse& response);
+    // Returns the record that BindingList(response) fills.
+    TBindingListResponse BindingList();
     virtual void Use(std::int64_t sid, bool virtualOption);
     virtual void Use(std::uint16_t port, bool virtualOption);
+    // Selects virtual server `sid`: a plain int is a server id (Use(1)); the port form takes a
+    // std::uint16_t.
+    void Use(int sid, bool virtualOption = false);
     virtual void WhoAmI(TWhoAmIResponse& response);
+    // Returns the record that WhoAmI(response) fills.
+    TWhoAmIResponse WhoAmI();
 
     // Virtual servers
     virtual void ServerList(bool uid, bool all, bool short_, bool onlyoffline, TServerListResponse& response);
+    // Returns the record that ServerList(uid, all, short_, onlyoffline, response) fills.
+    TServerListResponse ServerList(bool uid, bool all, bool short_, bool onlyoffline);
+    // "serverlist" with the options set in `options`; the record returned or filled.
+    TServerListResponse ServerList(const TServerListOptions& options = {});
+    void ServerList(const TServerListOptions& options, TServerListResponse& response);
     virtual void ServerIDGetByPort(std::int32_t virtualserver_port, TServerIDGetByPortResponse& response);
+    // Returns the record that ServerIDGetByPort(virtualserver_port, response) fills.
+    TServerIDGetByPortResponse ServerIDGetByPort(std::int32_t virtualserver_port);
     virtual void ServerDelete(std::int32_t sid);
     virtual void ServerCreate(const std::vector<std::string>& keys, const std::vector<std::string>& values,
                               TServerCreateResponse& response);
+    // Returns the record that ServerCreate(keys, values, response) fills.
+    TServerCreateResponse ServerCreate(const std::vector<std::string>& keys, const std::vector<std::string>& values);
     virtual void ServerStart(std::int32_t sid);
     virtual void ServerStop(std::int32_t sid);
     virtual void ServerProcessStop();
@@ -176,38 +202,70 @@ public:
     virtual void ServerInfo(TServerInfoWarnKickResponse& response);
     virtual void ServerInfo(TServerInfoStopResponse& response);
     virtual void ServerInfo(TServerInfoBlockResponse& response);
+    // Returns the full record of ServerInfo(response) (TServerInfoResponse).
+    TServerInfoResponse ServerInfo();
     virtual void ServerRequestConnectionInfo(TServerRequestConnectionInfoResponse& response);
+    // Returns the record that ServerRequestConnectionInfo(response) fills.
+    TServerRequestConnectionInfoResponse ServerRequestConnectionInfo();
     virtual void ServerTempPasswordAdd(const std::string& pw, const std::string& desc, std::int64_t duration,
                                        std::int64_t tcid, const std::string& tcpw);
     virtual void ServerTempPasswordDel(const std::string& pw);
     virtual void ServerTempPasswordList(TServerTempPasswordListResponse& response);
+    // Returns the record that ServerTempPasswordList(response) fills.
+    TServerTempPasswordListResponse ServerTempPasswordList();
     virtual void ServerEdit(const std::string& key, const std::string& value);
     virtual void ServerEdit(const std::vector<std::string>& keys, const std::vector<std::string>& values);
     virtual void ServerSnapshotCreate(bool useLongTimeout, std::string& snapshot);
+    // Returns the snapshot that ServerSnapshotCreate(useLongTimeout, snapshot) reads.
+    std::string ServerSnapshotCreate(bool useLongTimeout);
     virtual void ServerSnapshotDeploy(const std::string& snapshot, bool useLongTimeout);
 
     // Server groups
     virtual void ServerGroupList(TServerGroupListResponse& response);
+    // Returns the record that ServerGroupList(response) fills.
+    TServerGroupListResponse ServerGroupList();
     virtual void ServerGroupAdd(const std::string& name, std::uint8_t type, std::int64_t& sgid);
+    // Returns the new sgid that ServerGroupAdd(name, type, sgid) reads.
+    std::int64_t ServerGroupAdd(const std::string& name, std::uint8_t type);
     virtual void ServerGroupDel(std::int64_t sgid, bool force);
     virtual void ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, std::uint8_t type,
                                  std::int64_t& sgid);
+    // Returns the new sgid that ServerGroupCopy(ssgid, tsgid, name, type, sgid) reads.
+    std::int64_t ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, std::uint8_t type);
     virtual void ServerGroupRename(std::int64_t sgid, const std::string& name);
     virtual void ServerGroupAddClient(std::int64_t sgid, std::int64_t cldbid);
     virtual void ServerGroupDelClient(std::int64_t sgid, std::int64_t cldbid);
     virtual void ServerGroupClientList(std::int64_t sgid, bool names, TServerGroupClientListResponse& response);
+    // Returns the record that ServerGroupClientList(sgid, names, response) fills.
+    TServerGroupClientListResponse ServerGroupClientList(std::int64_t sgid, bool names);
     virtual void ServerGroupsByClientID(std::int64_t cldbid, TServerGroupsByClientIDResponse& response);
+    // Returns the record that ServerGroupsByClientID(cldbid, response) fills.
+    TServerGroupsByClientIDResponse ServerGroupsByClientID(std::int64_t cldbid);
 
     // Channels
     virtual void ChannelList(bool topic, bool flags, bool voice, bool limits, bool icon, bool secondsempty,
                              TChannelListResponse& response);
+    // Returns the record that ChannelList(topic, flags, voice, limits, icon, secondsempty, response) fills.
+    TChannelListResponse ChannelList(bool topic, bool flags, bool voice, bool limits, bool icon, bool secondsempty);
+    // "channellist" with the options set in `options`; the record returned or filled.
+    TChannelListResponse ChannelList(const TChannelListOptions& options = {});
+    void ChannelList(const TChannelListOptions& options, TChannelListResponse& response);
     virtual void ChannelInfo(std::int64_t cid, TChannelInfoResponse& response);
+    // Returns the record that ChannelInfo(cid, response) fills.
+    TChannelInfoResponse ChannelInfo(std::int64_t cid);
     virtual void ChannelFind(const std::string& pattern, TChannelFindResponse& response);
+    // Returns the record that ChannelFind(pattern, response) fills.
+    TChannelFindResponse ChannelFind(const std::string& pattern);
     virtual void ChannelMove(std::int64_t cid, std::int64_t cpid, std::int64_t order);
-    virtual void ChannelCreate(const std::string& channel_name);
-    virtual void ChannelCreate(const std::string& channel_name, const std::string& key, const std::string& value);
+    // "channelcreate"; returns the new channel's id (-1 when the reply names none).
+    virtual std::int64_t ChannelCreate(const std::string& channel_name);
+    virtual std::int64_t ChannelCreate(const std::string& channel_name, const std::string& key,
+                                       const std::string& value);
     virtual void ChannelCreate(const std::string& channel_name, const std::vector<std::string>& keys,
                                const std::vector<std::string>& values, std::int64_t& cid);
+    // Returns the new cid that ChannelCreate(channel_name, keys, values, cid) reads.
+    std::int64_t ChannelCreate(const std::string& channel_name, const std::vector<std::string>& keys,
+                               const std::vector<std::string>& values);
     virtual void ChannelDelete(std::int64_t cid, bool force);
     virtual void ChannelEdit(std::int64_t cid, const std::string& key, const std::string& value);
     virtual void ChannelEdit(std::int64_t cid, const std::vector<std::string>& keys,
@@ -215,39 +273,80 @@ public:
 
     // Channel groups
     virtual void ChannelGroupList(TChannelGroupListResponse& response);
+    // Returns the record that ChannelGroupList(response) fills.
+    TChannelGroupListResponse ChannelGroupList();
     virtual void ChannelGroupAdd(const std::string& name, std::uint8_t type, std::int64_t& cgid);
+    // Returns the new cgid that ChannelGroupAdd(name, type, cgid) reads.
+    std::int64_t ChannelGroupAdd(const std::string& name, std::uint8_t type);
     virtual void ChannelGroupDel(std::int64_t cgid, bool force);
     virtual void ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, std::uint8_t type,
                                   std::int64_t& cgid);
+    // Returns the new cgid that ChannelGroupCopy(scgid, tcgid, name, type, cgid) reads.
+    std::int64_t ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, std::uint8_t type);
     virtual void ChannelGroupRename(std::int64_t cgid, const std::string& name);
     virtual void ChannelGroupClientList(TChannelGroupClientListResponse& response);
+    // Returns the record that ChannelGroupClientList(response) fills.
+    TChannelGroupClientListResponse ChannelGroupClientList();
     virtual void ChannelGroupClientList(std::int64_t cid, std::int64_t cgid, TChannelGroupClientListResponse& response);
+    // Returns the record that ChannelGroupClientList(cid, cgid, response) fills.
+    TChannelGroupClientListResponse ChannelGroupClientList(std::int64_t cid, std::int64_t cgid);
     virtual void ChannelGroupClientList(std::int64_t cldbid, TChannelGroupClientListResponse& response);
+    // Returns the record that ChannelGroupClientList(cldbid, response) fills.
+    TChannelGroupClientListResponse ChannelGroupClientList(std::int64_t cldbid);
     virtual void ChannelGroupClientList(std::int64_t cid, std::int64_t cldbid, std::int64_t cgid,
                                         TChannelGroupClientListResponse& response);
+    // Returns the record that ChannelGroupClientList(cid, cldbid, cgid, response) fills.
+    TChannelGroupClientListResponse ChannelGroupClientList(std::int64_t cid, std::int64_t cldbid, std::int64_t cgid);
     virtual void SetClientChannelGroup(std::int64_t cgid, std::int64_t cid, std::int64_t cldbid);
 
     // Clients
     virtual void ClientList(bool uid, bool away, bool voice, bool times, bool groups, bool info, bool icon,
                             bool country, bool ip, bool badges, TClientListResponse& response);
+    // Returns the record that ClientList(uid, away, voice, times, groups, info, icon, country, ip, badges, response)
+    // fills.
+    TClientListResponse ClientList(bool uid, bool away, bool voice, bool times, bool groups, bool info, bool icon,
+                                   bool country, bool ip, bool badges);
+    // "clientlist" with the options set in `options`; the record returned or filled.
+    TClientListResponse ClientList(const TClientListOptions& options = {});
+    void ClientList(const TClientListOptions& options, TClientListResponse& response);
     virtual void ClientInfo(std::int64_t clid, TClientInfoResponse& response);
+    // Returns the record that ClientInfo(clid, response) fills.
+    TClientInfoResponse ClientInfo(std::int64_t clid);
     virtual void ClientFind(const std::string& pattern, TClientFindResponse& response);
+    // Returns the record that ClientFind(pattern, response) fills.
+    TClientFindResponse ClientFind(const std::string& pattern);
     virtual void ClientEdit(std::int64_t clid, const std::string& key, const std::string& value);
     virtual void ClientEdit(std::int64_t clid, const std::vector<std::string>& keys,
                             const std::vector<std::string>& values);
     virtual void ClientDBList(std::int64_t start, std::int64_t duration, bool count, TClientDBListResponse& response);
+    // Returns the record that ClientDBList(start, duration, count, response) fills.
+    TClientDBListResponse ClientDBList(std::int64_t start, std::int64_t duration, bool count);
     virtual void ClientDBInfo(std::int64_t cldbid, TClientDBInfoResponse& response);
+    // Returns the record that ClientDBInfo(cldbid, response) fills.
+    TClientDBInfoResponse ClientDBInfo(std::int64_t cldbid);
     virtual void ClientDBFind(const std::string& pattern, bool uid, TClientDBFindResponse& response);
+    // Returns the record that ClientDBFind(pattern, uid, response) fills.
+    TClientDBFindResponse ClientDBFind(const std::string& pattern, bool uid);
     virtual void ClientDBEdit(std::int64_t cldbid, const std::string& key, const std::string& value);
     virtual void ClientDBEdit(std::int64_t cldbid, const std::vector<std::string>& keys,
                               const std::vector<std::string>& values);
     virtual void ClientDBDelete(std::int64_t cldbid);
     virtual void ClientGetIDs(const std::string& cluid, TClientGetIDsResponse& response);
+    // Returns the record that ClientGetIDs(cluid, response) fills.
+    TClientGetIDsResponse ClientGetIDs(const std::string& cluid);
     virtual void ClientGetDBIDFromUID(const std::string& cluid, TClientGetDBIDFromUIDResponse& response);
+    // Returns the record that ClientGetDBIDFromUID(cluid, response) fills.
+    TClientGetDBIDFromUIDResponse ClientGetDBIDFromUID(const std::string& cluid);
     virtual void ClientGetNameFromUID(const std::string& cluid, TClientGetNameFromUIDResponse& response);
+    // Returns the record that ClientGetNameFromUID(cluid, response) fills.
+    TClientGetNameFromUIDResponse ClientGetNameFromUID(const std::string& cluid);
     virtual void ClientGetNameFromDBID(std::int64_t cldbid, TClientGetNameFromDBIDResponse& response);
+    // Returns the record that ClientGetNameFromDBID(cldbid, response) fills.
+    TClientGetNameFromDBIDResponse ClientGetNameFromDBID(std::int64_t cldbid);
     virtual void ClientSetServerQueryLogin(const std::string& client_login_name,
                                            TClientSetServerQueryLoginResponse& response);
+    // Returns the record that ClientSetServerQueryLogin(client_login_name, response) fills.
+    TClientSetServerQueryLoginResponse ClientSetServerQueryLogin(const std::string& client_login_name);
     virtual void ClientUpdate(const std::string& key, const std::string& value);
     virtual void ClientUpdate(const std::vector<std::string>& keys, const std::vector<std::string>& values);
     virtual void ClientMove(const std::vector<std::int64_t>& clid, std::int64_t cid, const std::string& cpw);
@@ -258,6 +357,8 @@ public:
 
     // Permission assignments
     virtual void ServerGroupPermList(std::int64_t sgid, bool permsid, TGenericPermListResponse& response);
+    // Returns the record that ServerGroupPermList(sgid, permsid, response) fills.
+    TGenericPermListResponse ServerGroupPermList(std::int64_t sgid, bool permsid);
     virtual void ServerGroupAddPerm(std::int64_t sgid, const std::vector<std::int64_t>& permid,
                                     const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated,
                                     const std::vector<bool>& permskip);
@@ -293,11 +394,15 @@ public:
     virtual void ChannelGroupAddPerm(std::int64_t cgid, std::int64_t permid, std::int64_t permvalue);
     virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::string& permsid, std::int64_t permvalue);
     virtual void ChannelGroupPermList(std::int64_t cgid, bool permsid, TGenericPermListResponse& response);
+    // Returns the record that ChannelGroupPermList(cgid, permsid, response) fills.
+    TGenericPermListResponse ChannelGroupPermList(std::int64_t cgid, bool permsid);
     virtual void ChannelGroupDelPerm(std::int64_t cgid, const std::vector<std::int64_t>& permid);
     virtual void ChannelGroupDelPerm(std::int64_t cgid, const std::vector<std::string>& permsid);
     virtual void ChannelGroupDelPerm(std::int64_t cgid, std::int64_t permid);
     virtual void ChannelGroupDelPerm(std::int64_t cgid, const std::string& permsid);
     virtual void ChannelPermList(std::int64_t cid, bool permsid, TGenericPermListResponse& response);
+    // Returns the record that ChannelPermList(cid, permsid, response) fills.
+    TGenericPermListResponse ChannelPermList(std::int64_t cid, bool permsid);
     virtual void ChannelAddPerm(std::int64_t cid, const std::vector<std::int64_t>& permid,
                                 const std::vector<std::int64_t>& permvalue);
     virtual void ChannelAddPerm(std::int64_t cid, const std::vector<std::string>& permsid,
@@ -309,6 +414,8 @@ public:
     virtual void ChannelDelPerm(std::int64_t cid, std::int64_t permid);
     virtual void ChannelDelPerm(std::int64_t cid, const std::string& permsid);
     virtual void ClientPermList(std::int64_t cldbid, bool permsid, TGenericPermListResponse& response);
+    // Returns the record that ClientPermList(cldbid, permsid, response) fills.
+    TGenericPermListResponse ClientPermList(std::int64_t cldbid, bool permsid);
     virtual void ClientAddPerm(std::int64_t cldbid, const std::vector<std::int64_t>& permid,
                                const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permskip);
     virtual void ClientAddPerm(std::int64_t cldbid, const std::vector<std::string>& permsid,
@@ -321,6 +428,8 @@ public:
     virtual void ClientDelPerm(std::int64_t cldbid, const std::string& permsid);
     virtual void ChannelClientPermList(std::int64_t cid, std::int64_t cldbid, bool permsid,
                                        TGenericPermListResponse& response);
+    // Returns the record that ChannelClientPermList(cid, cldbid, permsid, response) fills.
+    TGenericPermListResponse ChannelClientPermList(std::int64_t cid, std::int64_t cldbid, bool permsid);
     virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid,
                                       const std::vector<std::int64_t>& permvalue);
     virtual void ChannelClientAddPerm(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid,
@@ -336,69 +445,138 @@ public:
 
     // Permission queries
     virtual void PermissionList(bool newFormat, TPermissionListResponse& response);
+    // Returns the record that PermissionList(newFormat, response) fills.
+    TPermissionListResponse PermissionList(bool newFormat);
     virtual void PermIDGetByName(const std::vector<std::string>& permsid, TPermIDGetByNameResponse& response);
+    // Returns the record that PermIDGetByName(permsid, response) fills.
+    TPermIDGetByNameResponse PermIDGetByName(const std::vector<std::string>& permsid);
     virtual void PermIDGetByName(const std::string& permsid, TPermIDGetByNameResponse& response);
+    // Returns the record that PermIDGetByName(permsid, response) fills.
+    TPermIDGetByNameResponse PermIDGetByName(const std::string& permsid);
     virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid,
                               TPermOverviewResponse& response);
+    // Returns the record that PermOverview(cid, cldbid, permid, response) fills.
+    TPermOverviewResponse PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::int64_t>& permid);
     virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid,
                               TPermOverviewResponse& response);
+    // Returns the record that PermOverview(cid, cldbid, permsid, response) fills.
+    TPermOverviewResponse PermOverview(std::int64_t cid, std::int64_t cldbid, const std::vector<std::string>& permsid);
     virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, std::int64_t permid,
                               TPermOverviewResponse& response);
+    // Returns the record that PermOverview(cid, cldbid, permid, response) fills.
+    TPermOverviewResponse PermOverview(std::int64_t cid, std::int64_t cldbid, std::int64_t permid);
     virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, const std::string& permsid,
                               TPermOverviewResponse& response);
+    // Returns the record that PermOverview(cid, cldbid, permsid, response) fills.
+    TPermOverviewResponse PermOverview(std::int64_t cid, std::int64_t cldbid, const std::string& permsid);
     virtual void PermOverview(std::int64_t cid, std::int64_t cldbid, TPermOverviewResponse& response);
+    // Returns the record that PermOverview(cid, cldbid, response) fills.
+    TPermOverviewResponse PermOverview(std::int64_t cid, std::int64_t cldbid);
     virtual void PermFind(const std::vector<std::int64_t>& permid, TPermFindResponse& response);
+    // Returns the record that PermFind(permid, response) fills.
+    TPermFindResponse PermFind(const std::vector<std::int64_t>& permid);
     virtual void PermFind(const std::vector<std::string>& permsid, TPermFindResponse& response);
+    // Returns the record that PermFind(permsid, response) fills.
+    TPermFindResponse PermFind(const std::vector<std::string>& permsid);
     virtual void PermFind(std::int64_t permid, TPermFindResponse& response);
+    // Returns the record that PermFind(permid, response) fills.
+    TPermFindResponse PermFind(std::int64_t permid);
     virtual void PermFind(const std::string& permsid, TPermFindResponse& response);
+    // Returns the record that PermFind(permsid, response) fills.
+    TPermFindResponse PermFind(const std::string& permsid);
     virtual void PermReset(std::string& token);
+    // Returns the token that PermReset(token) reads.
+    std::string PermReset();
 
     // Permission lookup (also used by the error check)
     virtual void PermGet(std::int64_t permid, TPermGetResponse& response);
+    // Returns the record that PermGet(permid, response) fills.
+    TPermGetResponse PermGet(std::int64_t permid);
     virtual void PermGet(const std::string& permsid, TPermGetResponse& response);
+    // Returns the record that PermGet(permsid, response) fills.
+    TPermGetResponse PermGet(const std::string& permsid);
 
     // Text messages and server log
     virtual void SendTextMessage(std::uint8_t targetmode, std::int64_t target, const std::string& msg);
     virtual void LogView(std::uint16_t limitcount, TLogViewResponse& response);
+    // Returns the record that LogView(limitcount, response) fills.
+    TLogViewResponse LogView(std::uint16_t limitcount);
     virtual void LogView(std::uint16_t limitcount, char16_t comparator, std::int64_t timestamp,
                          TLogViewResponse& response);
+    // Returns the record that LogView(limitcount, comparator, timestamp, response) fills.
+    TLogViewResponse LogView(std::uint16_t limitcount, char16_t comparator, std::int64_t timestamp);
     virtual void LogView(std::uint8_t lines, bool reverse, bool instance, std::int64_t begin_pos,
                          TLogView301Response& response);
+    // Returns the record that LogView(lines, reverse, instance, begin_pos, response) fills.
+    TLogView301Response LogView(std::uint8_t lines, bool reverse, bool instance, std::int64_t begin_pos);
     virtual void LogAdd(std::uint8_t loglevel, const std::string& logmsg);
     virtual void GM(const std::string& msg);
 
     // Privilege keys, offline messages, complaints and bans
     virtual void PrivilegeKeyList(TPrivelegeKeyListResponse& response);
+    // Returns the record that PrivilegeKeyList(response) fills.
+    TPrivelegeKeyListResponse PrivilegeKeyList();
     virtual void PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
                                  const std::string& tokendescription, const std::string& tokencustomset,
                                  TPrivilegeKeyAddResponse& response);
+    // Returns the record that PrivilegeKeyAdd(tokentype, tokenid1, tokenid2, tokendescription, tokencustomset,
+    // response) fills.
+    TPrivilegeKeyAddResponse PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
+                                             const std::string& tokendescription, const std::string& tokencustomset);
     virtual void PrivilegeKeyAdd(std::int64_t tokenid1, const std::string& tokendescription,
                                  const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
+    // Returns the record that PrivilegeKeyAdd(tokenid1, tokendescription, tokencustomset, response) fills.
+    TPrivilegeKeyAddResponse PrivilegeKeyAdd(std::int64_t tokenid1, const std::string& tokendescription,
+                                             const std::string& tokencustomset);
     virtual void PrivilegeKeyDelete(const std::string& token);
     virtual void PrivilegeKeyUse(const std::string& token);
     virtual void MessageList(TMessageListResponse& response);
+    // Returns the record that MessageList(response) fills.
+    TMessageListResponse MessageList();
     virtual void MessageAdd(const std::string& cluid, const std::string& subject, const std::string& message);
     virtual void MessageDel(std::int64_t msgid);
     virtual void MessageGet(std::int64_t msgid, TMessageGetResponse& response);
+    // Returns the record that MessageGet(msgid, response) fills.
+    TMessageGetResponse MessageGet(std::int64_t msgid);
     virtual void MessageUpdateFlag(std::int64_t msgid, bool flag);
     virtual void ComplainList(TComplainListResponse& response);
+    // Returns the record that ComplainList(response) fills.
+    TComplainListResponse ComplainList();
     virtual void ComplainList(std::int64_t tcldbid, TComplainListResponse& response);
+    // Returns the record that ComplainList(tcldbid, response) fills.
+    TComplainListResponse ComplainList(std::int64_t tcldbid);
     virtual void ComplainAdd(std::int64_t tcldbid, const std::string& message);
     virtual void ComplainDelAll(std::int64_t tcldbid);
     virtual void ComplainDel(std::int64_t tcldbid, std::int64_t fcldbid);
     virtual void BanClient(std::int64_t clid, std::int64_t time, const std::string& banreason,
                            TBanClientResponse& response);
+    // Returns the record that BanClient(clid, time, banreason, response) fills.
+    TBanClientResponse BanClient(std::int64_t clid, std::int64_t time, const std::string& banreason);
     virtual void BanList(TBanListResponse& response);
+    // Returns the record that BanList(response) fills.
+    TBanListResponse BanList();
     virtual void BanAdd(const std::string& ip, const std::string& name, const std::string& uid, std::int64_t time,
                         const std::string& banreason, std::int64_t& banid);
+    // Returns the new banid that BanAdd(ip, name, uid, time, banreason, banid) reads.
+    std::int64_t BanAdd(const std::string& ip, const std::string& name, const std::string& uid, std::int64_t time,
+                        const std::string& banreason);
     virtual void BanDel(std::int64_t banid);
     virtual void BanDelAll();
     virtual void TokenList(TPrivelegeKeyListResponse& response);
+    // Returns the record that TokenList(response) fills.
+    TPrivelegeKeyListResponse TokenList();
     virtual void TokenAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
                           const std::string& tokendescription, const std::string& tokencustomset,
                           TPrivilegeKeyAddResponse& response);
+    // Returns the record that TokenAdd(tokentype, tokenid1, tokenid2, tokendescription, tokencustomset, response)
+    // fills.
+    TPrivilegeKeyAddResponse TokenAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
+                                      const std::string& tokendescription, const std::string& tokencustomset);
     virtual void TokenAdd(std::int64_t tokenid1, const std::string& tokendescription, const std::string& tokencustomset,
                           TPrivilegeKeyAddResponse& response);
+    // Returns the record that TokenAdd(tokenid1, tokendescription, tokencustomset, response) fills.
+    TPrivilegeKeyAddResponse TokenAdd(std::int64_t tokenid1, const std::string& tokendescription,
+                                      const std::string& tokencustomset);
     virtual void TokenDelete(const std::string& token);
     virtual void TokenUse(const std::string& token);
 
@@ -406,27 +584,59 @@ public:
     virtual void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
                               const std::string& cpw, std::int64_t size, bool overwrite, bool resume,
                               TFtInitUploadResponse& response);
+    // Returns the record that FtInitUpload(clientftfid, name, cid, cpw, size, overwrite, resume, response) fills.
+    TFtInitUploadResponse FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
+                                       const std::string& cpw, std::int64_t size, bool overwrite, bool resume);
     virtual void FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid, std::int64_t size,
                               bool overwrite, bool resume, TFtInitUploadResponse& response);
+    // Returns the record that FtInitUpload(clientftfid, name, cid, size, overwrite, resume, response) fills.
+    TFtInitUploadResponse FtInitUpload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
+                                       std::int64_t size, bool overwrite, bool resume);
     virtual void FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
                                 const std::string& cpw, std::int64_t seekpos, TFtInitDownloadResponse& response);
+    // Returns the record that FtInitDownload(clientftfid, name, cid, cpw, seekpos, response) fills.
+    TFtInitDownloadResponse FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
+                                           const std::string& cpw, std::int64_t seekpos);
     virtual void FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
                                 std::int64_t seekpos, TFtInitDownloadResponse& response);
+    // Returns the record that FtInitDownload(clientftfid, name, cid, seekpos, response) fills.
+    TFtInitDownloadResponse FtInitDownload(std::uint16_t clientftfid, const std::string& name, std::int64_t cid,
+                                           std::int64_t seekpos);
     virtual void FtList(TFtListResponse& response);
+    // Returns the record that FtList(response) fills.
+    TFtListResponse FtList();
     virtual void FtGetFileList(std::int64_t cid, const std::string& cpw, const std::string& path,
                                TFtGetFileListResponse& response);
+    // Returns the record that FtGetFileList(cid, cpw, path, response) fills.
+    TFtGetFileListResponse FtGetFileList(std::int64_t cid, const std::string& cpw, const std::string& path);
     virtual void FtGetFileList(std::int64_t cid, const std::string& path, TFtGetFileListResponse& response);
+    // Returns the record that FtGetFileList(cid, path, response) fills.
+    TFtGetFileListResponse FtGetFileList(std::int64_t cid, const std::string& path);
     virtual void FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& cpw,
                                const std::vector<std::string>& name, TFtGetFileInfoResponse& response);
+    // Returns the record that FtGetFileInfo(cid, cpw, name, response) fills.
+    TFtGetFileInfoResponse FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& cpw,
+                                         const std::vector<std::string>& name);
     virtual void FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& name,
                                TFtGetFileInfoResponse& response);
+    // Returns the record that FtGetFileInfo(cid, name, response) fills.
+    TFtGetFileInfoResponse FtGetFileInfo(const std::vector<std::int64_t>& cid, const std::vector<std::string>& name);
     virtual void FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::vector<std::string>& name,
                                TFtGetFileInfoResponse& response);
+    // Returns the record that FtGetFileInfo(cid, cpw, name, response) fills.
+    TFtGetFileInfoResponse FtGetFileInfo(std::int64_t cid, const std::string& cpw,
+                                         const std::vector<std::string>& name);
     virtual void FtGetFileInfo(std::int64_t cid, const std::vector<std::string>& name,
                                TFtGetFileInfoResponse& response);
+    // Returns the record that FtGetFileInfo(cid, name, response) fills.
+    TFtGetFileInfoResponse FtGetFileInfo(std::int64_t cid, const std::vector<std::string>& name);
     virtual void FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::string& name,
                                TFtGetFileInfoResponse& response);
+    // Returns the record that FtGetFileInfo(cid, cpw, name, response) fills.
+    TFtGetFileInfoResponse FtGetFileInfo(std::int64_t cid, const std::string& cpw, const std::string& name);
     virtual void FtGetFileInfo(std::int64_t cid, const std::string& name, TFtGetFileInfoResponse& response);
+    // Returns the record that FtGetFileInfo(cid, name, response) fills.
+    TFtGetFileInfoResponse FtGetFileInfo(std::int64_t cid, const std::string& name);
     virtual void FtStop(std::int64_t serverftfid, bool deleteFlag);
     virtual void FtDeleteFile(std::int64_t cid, const std::string& cpw, const std::vector<std::string>& name);
     virtual void FtDeleteFile(std::int64_t cid, const std::string& cpw, const std::string& name);
@@ -457,7 +667,11 @@ public:
 
     // Custom properties, plugin commands and the remaining commands
     virtual void CustomSearch(const std::string& ident, const std::string& pattern, TCustomSearchResponse& response);
+    // Returns the record that CustomSearch(ident, pattern, response) fills.
+    TCustomSearchResponse CustomSearch(const std::string& ident, const std::string& pattern);
     virtual void CustomInfo(std::int64_t cldbid, TCustomInfoResponse& response);
+    // Returns the record that CustomInfo(cldbid, response) fills.
+    TCustomInfoResponse CustomInfo(std::int64_t cldbid);
     virtual void PluginCmd(const std::string& name, const std::string& data, std::uint8_t targetmode);
     virtual void PluginCmd(const std::string& name, const std::string& data, std::int64_t target,
                            std::uint8_t targetmode);

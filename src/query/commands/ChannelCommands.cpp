@@ -122,15 +122,18 @@ void TQuorinTS3::ChannelMove(std::int64_t cid, std::int64_t cpid, std::int64_t o
 }
 
 // The short forms go through the array form's virtual call, so that an override of it serves
-// them too; they do not hand the new id back.
-void TQuorinTS3::ChannelCreate(const std::string& channel_name) {
-    std::int64_t droppedId = -1;
-    ChannelCreate(channel_name, std::vector<std::string>{}, std::vector<std::string>{}, droppedId);
+// them too, and hand back the id it reads.
+std::int64_t TQuorinTS3::ChannelCreate(const std::string& channel_name) {
+    std::int64_t cid = -1;
+    ChannelCreate(channel_name, std::vector<std::string>{}, std::vector<std::string>{}, cid);
+    return cid;
 }
 
-void TQuorinTS3::ChannelCreate(const std::string& channel_name, const std::string& key, const std::string& value) {
-    std::int64_t droppedId = -1;
-    ChannelCreate(channel_name, std::vector<std::string>{key}, std::vector<std::string>{value}, droppedId);
+std::int64_t TQuorinTS3::ChannelCreate(const std::string& channel_name, const std::string& key,
+                                       const std::string& value) {
+    std::int64_t cid = -1;
+    ChannelCreate(channel_name, std::vector<std::string>{key}, std::vector<std::string>{value}, cid);
+    return cid;
 }
 
 // "channelcreate" with one property pair per key; cid receives the new channel's id.
