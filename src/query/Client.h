@@ -22,6 +22,7 @@
 #include "protocol/Messages.h"
 #include "protocol/Numbers.h"
 #include "protocol/ReplyFramer.h"
+#include "records/Enums.h"
 #include "records/Options.h"
 #include "records/RecordTypes.h"
 #include "transport/ByteStream.h"
@@ -227,11 +228,22 @@ public:
     virtual void ServerGroupAdd(const std::string& name, std::uint8_t type, std::int64_t& sgid);
     // Returns the new sgid that ServerGroupAdd(name, type, sgid) reads.
     std::int64_t ServerGroupAdd(const std::string& name, std::uint8_t type);
+    // ServerGroupAdd with the group type named; the same line.
+    void ServerGroupAdd(const std::string& name, TGroupType type, std::int64_t& sgid);
+    // ServerGroupAdd with the group type named; returns the new group's sgid (-1 when the reply
+    // names none).
+    std::int64_t ServerGroupAdd(const std::string& name, TGroupType type);
     virtual void ServerGroupDel(std::int64_t sgid, bool force);
     virtual void ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, std::uint8_t type,
                                  std::int64_t& sgid);
     // Returns the new sgid that ServerGroupCopy(ssgid, tsgid, name, type, sgid) reads.
     std::int64_t ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, std::uint8_t type);
+    // ServerGroupCopy with the group type named; the same line.
+    void ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, TGroupType type,
+                         std::int64_t& sgid);
+    // ServerGroupCopy with the group type named; returns the sgid of the reply (the new group's;
+    // -1 when the reply names none).
+    std::int64_t ServerGroupCopy(std::int64_t ssgid, std::int64_t tsgid, const std::string& name, TGroupType type);
     virtual void ServerGroupRename(std::int64_t sgid, const std::string& name);
     virtual void ServerGroupAddClient(std::int64_t sgid, std::int64_t cldbid);
     virtual void ServerGroupDelClient(std::int64_t sgid, std::int64_t cldbid);
@@ -278,11 +290,22 @@ public:
     virtual void ChannelGroupAdd(const std::string& name, std::uint8_t type, std::int64_t& cgid);
     // Returns the new cgid that ChannelGroupAdd(name, type, cgid) reads.
     std::int64_t ChannelGroupAdd(const std::string& name, std::uint8_t type);
+    // ChannelGroupAdd with the group type named; the same line.
+    void ChannelGroupAdd(const std::string& name, TGroupType type, std::int64_t& cgid);
+    // ChannelGroupAdd with the group type named; returns the new group's cgid (-1 when the reply
+    // names none).
+    std::int64_t ChannelGroupAdd(const std::string& name, TGroupType type);
     virtual void ChannelGroupDel(std::int64_t cgid, bool force);
     virtual void ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, std::uint8_t type,
                                   std::int64_t& cgid);
     // Returns the new cgid that ChannelGroupCopy(scgid, tcgid, name, type, cgid) reads.
     std::int64_t ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, std::uint8_t type);
+    // ChannelGroupCopy with the group type named; the same line.
+    void ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, TGroupType type,
+                          std::int64_t& cgid);
+    // ChannelGroupCopy with the group type named; returns the cgid of the reply (the new group's;
+    // -1 when the reply names none).
+    std::int64_t ChannelGroupCopy(std::int64_t scgid, std::int64_t tcgid, const std::string& name, TGroupType type);
     virtual void ChannelGroupRename(std::int64_t cgid, const std::string& name);
     virtual void ChannelGroupClientList(TChannelGroupClientListResponse& response);
     // Returns the record that ChannelGroupClientList(response) fills.
@@ -352,7 +375,11 @@ public:
     virtual void ClientMove(const std::vector<std::int64_t>& clid, std::int64_t cid, const std::string& cpw);
     virtual void ClientMove(std::int64_t clid, std::int64_t cid, const std::string& cpw);
     virtual void ClientKick(const std::vector<std::int64_t>& clid, std::uint8_t reasonid, const std::string& reasonmsg);
+    // ClientKick of every client listed, out of its channel or off the server; the same line.
+    void ClientKick(const std::vector<std::int64_t>& clid, TKickReason reason, const std::string& reasonmsg);
     virtual void ClientKick(std::int64_t clid, std::uint8_t reasonid, const std::string& reasonmsg);
+    // ClientKick of one client, out of its channel or off the server; the same line.
+    void ClientKick(std::int64_t clid, TKickReason reason, const std::string& reasonmsg);
     virtual void ClientPoke(std::int64_t clid, const std::string& msg);
 
     // Permission assignments
@@ -376,17 +403,39 @@ public:
     virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::vector<std::int64_t>& permid,
                                         const std::vector<std::int64_t>& permvalue,
                                         const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
+    // ServerGroupAutoAddPerm with the group auto-update type named; the same line.
+    void ServerGroupAutoAddPerm(TGroupAutoUpdateType sgtype, const std::vector<std::int64_t>& permid,
+                                const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated,
+                                const std::vector<bool>& permskip);
     virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::vector<std::string>& permsid,
                                         const std::vector<std::int64_t>& permvalue,
                                         const std::vector<bool>& permnegated, const std::vector<bool>& permskip);
+    // ServerGroupAutoAddPerm with the group auto-update type named; the same line.
+    void ServerGroupAutoAddPerm(TGroupAutoUpdateType sgtype, const std::vector<std::string>& permsid,
+                                const std::vector<std::int64_t>& permvalue, const std::vector<bool>& permnegated,
+                                const std::vector<bool>& permskip);
     virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, std::int64_t permid, std::int64_t permvalue,
                                         bool permnegated, bool permskip);
+    // ServerGroupAutoAddPerm with the group auto-update type named; the same line.
+    void ServerGroupAutoAddPerm(TGroupAutoUpdateType sgtype, std::int64_t permid, std::int64_t permvalue,
+                                bool permnegated, bool permskip);
     virtual void ServerGroupAutoAddPerm(std::uint8_t sgtype, const std::string& permsid, std::int64_t permvalue,
                                         bool permnegated, bool permskip);
+    // ServerGroupAutoAddPerm with the group auto-update type named; the same line.
+    void ServerGroupAutoAddPerm(TGroupAutoUpdateType sgtype, const std::string& permsid, std::int64_t permvalue,
+                                bool permnegated, bool permskip);
     virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::vector<std::int64_t>& permid);
+    // ServerGroupAutoDelPerm with the group auto-update type named; the same line.
+    void ServerGroupAutoDelPerm(TGroupAutoUpdateType sgtype, const std::vector<std::int64_t>& permid);
     virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::vector<std::string>& permsid);
+    // ServerGroupAutoDelPerm with the group auto-update type named; the same line.
+    void ServerGroupAutoDelPerm(TGroupAutoUpdateType sgtype, const std::vector<std::string>& permsid);
     virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, std::int64_t permid);
+    // ServerGroupAutoDelPerm with the group auto-update type named; the same line.
+    void ServerGroupAutoDelPerm(TGroupAutoUpdateType sgtype, std::int64_t permid);
     virtual void ServerGroupAutoDelPerm(std::uint8_t sgtype, const std::string& permsid);
+    // ServerGroupAutoDelPerm with the group auto-update type named; the same line.
+    void ServerGroupAutoDelPerm(TGroupAutoUpdateType sgtype, const std::string& permsid);
     virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::vector<std::int64_t>& permid,
                                      const std::vector<std::int64_t>& permvalue);
     virtual void ChannelGroupAddPerm(std::int64_t cgid, const std::vector<std::string>& permsid,
@@ -498,6 +547,9 @@ public:
 
     // Text messages and server log
     virtual void SendTextMessage(std::uint8_t targetmode, std::int64_t target, const std::string& msg);
+    // SendTextMessage with the target mode named: to the client `target`, or to the channel or
+    // the server; the same line.
+    void SendTextMessage(TTextMessageTarget targetmode, std::int64_t target, const std::string& msg);
     virtual void LogView(std::uint16_t limitcount, TLogViewResponse& response);
     // Returns the record that LogView(limitcount, response) fills.
     TLogViewResponse LogView(std::uint16_t limitcount);
@@ -523,6 +575,11 @@ public:
     // response) fills.
     TPrivilegeKeyAddResponse PrivilegeKeyAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
                                              const std::string& tokendescription, const std::string& tokencustomset);
+    // PrivilegeKeyAdd with the key's kind named: tokentype is 1 for TTokenType::ChannelGroup, else
+    // 0; the same line.
+    void PrivilegeKeyAdd(TTokenType tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
+                         const std::string& tokendescription, const std::string& tokencustomset,
+                         TPrivilegeKeyAddResponse& response);
     virtual void PrivilegeKeyAdd(std::int64_t tokenid1, const std::string& tokendescription,
                                  const std::string& tokencustomset, TPrivilegeKeyAddResponse& response);
     // Returns the record that PrivilegeKeyAdd(tokenid1, tokendescription, tokencustomset, response) fills.
@@ -572,6 +629,10 @@ public:
     // fills.
     TPrivilegeKeyAddResponse TokenAdd(bool tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
                                       const std::string& tokendescription, const std::string& tokencustomset);
+    // TokenAdd with the key's kind named, as PrivilegeKeyAdd; the same line.
+    void TokenAdd(TTokenType tokentype, std::int64_t tokenid1, std::int64_t tokenid2,
+                  const std::string& tokendescription, const std::string& tokencustomset,
+                  TPrivilegeKeyAddResponse& response);
     virtual void TokenAdd(std::int64_t tokenid1, const std::string& tokendescription, const std::string& tokencustomset,
                           TPrivilegeKeyAddResponse& response);
     // Returns the record that TokenAdd(tokenid1, tokendescription, tokencustomset, response) fills.

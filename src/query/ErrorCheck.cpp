@@ -1,14 +1,13 @@
 #include <array>
 
 #include "Client.h"
+#include "protocol/ErrorIds.h"
 #include "protocol/FieldTable.h"
 #include "protocol/Messages.h"
 #include "records/PermissionRecords.h"
 
 namespace quorin {
 namespace {
-
-constexpr std::int64_t EmptyResultSet = 1281;
 
 struct TKnownPermission {
     std::int64_t oldId;
@@ -51,8 +50,8 @@ bool TQuorinTS3::ReadErrorLine(TError& error) {
     if (ReplyLines.empty()) throw TConnectionError(messages::NoReplyYet);
     ReadErrorFields(ReplyLines.back(), error);
     error.command = LastCommand;
-    if (error.id <= 0) return false;
-    return !(error.id == EmptyResultSet && IgnoreEmptyResult);
+    if (error.id <= TErrorId::Ok) return false;
+    return !(error.id == TErrorId::DatabaseEmptyResult && IgnoreEmptyResult);
 }
 
 void TQuorinTS3::NameFailedPermission(TError& error) {

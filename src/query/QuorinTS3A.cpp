@@ -2,11 +2,11 @@
 
 #include "Client.h"
 #include "WaitCursor.h"
+#include "protocol/ErrorIds.h"
 #include "protocol/Escaping.h"
 #include "protocol/Messages.h"
 #include "protocol/ReplyLines.h"
 #include "protocol/SecretMasking.h"
-#include "protocol/ServerHints.h"
 #include "protocol/Utf8.h"
 #include "protocol/ValueLookup.h"
 #include "transport/TcpStream.h"
@@ -168,11 +168,11 @@ void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool
         // Every reply passes here: its error line is read for its id alone unless it was refused.
         const std::string_view errorLine = ReplyLines.back();
         const std::int64_t id = ReadErrorId(errorLine).value_or(-1);  // PublishReply found it plain
-        if (id == 0) {
+        if (id == TErrorId::Ok) {
             Session.Note(command, Dialect() == "ts6");
             return;
         }
-        if (id != FloodRefusedErrorId) return;
+        if (id != TErrorId::ClientFlooding) return;
         TError refusal;
         ReadErrorFields(errorLine, refusal);
         if (!FloodRetryDue(refusal, FloodControl, retries)) return;

@@ -1,11 +1,14 @@
 #pragma once
 
-// The query client with every response record its commands fill.
+// The query client with every response record its commands fill, the names of the protocol's
+// numbers (records/Enums.h) and of its error ids (protocol/ErrorIds.h).
 #include "Client.h"
+#include "protocol/ErrorIds.h"
 #include "records/ChannelGroupRecords.h"
 #include "records/ChannelRecords.h"
 #include "records/ClientRecords.h"
 #include "records/CustomRecords.h"
+#include "records/Enums.h"
 #include "records/FileTransferRecords.h"
 #include "records/KeyBanRecords.h"
 #include "records/MessageLogRecords.h"

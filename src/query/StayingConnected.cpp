@@ -1,4 +1,5 @@
 #include "Client.h"
+#include "protocol/ErrorIds.h"
 #include "protocol/Messages.h"
 #include "protocol/ServerHints.h"
 
@@ -7,7 +8,7 @@
 namespace quorin {
 
 bool TQuorinTS3::FloodRetryDue(const TError& reply, const TFloodControl& control, std::int32_t retries) {
-    if (reply.id != FloodRefusedErrorId || !control.enabled) return false;
+    if (reply.id != TErrorId::ClientFlooding || !control.enabled) return false;
     Pacer.StartPacing();
     // A wait beyond the cap is no wait a real server asks for: the refusal raises at once.
     return retries < control.maxRetries &&
@@ -68,7 +69,7 @@ void TQuorinTS3::Reconnect() {
 void TQuorinTS3::ReplaySession() {
     for (const std::string& line : Session.ReplayLines()) {
         const TError error = ReplayLine(line);
-        if (error.id != 0) throw TTS3Error(error);
+        if (error.id != TErrorId::Ok) throw TTS3Error(error);
     }
 }
 

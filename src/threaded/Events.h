@@ -5,11 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "../query/records/Enums.h"
+
 // The notifications a server sends to a query client registered for them
 // (TQuorinTS3::ServerNotifyRegister), as records that TThreadedQuorinTS3 hands to its typed
 // handlers. Fields are named after the keys they carry; a number the row lacks is -1, a text it
 // lacks is empty, texts are unescaped. A line of several rows ("clid=5|clid=6") gives one record
-// per row, each row taking the keys it omits from the row before.
+// per row, each row taking the keys it omits from the row before. The records that carry a
+// reasonid read it as a TReasonId through Reason() (TReasonId::Absent when the row lacks it).
 namespace quorin {
 
 // Every key of a row, in wire order, with its unescaped value (a bare key without "=" has an
@@ -36,6 +39,8 @@ struct TClientEnterViewEvent {
     std::string invokername;
     std::string invokeruid;
     TEventProperties properties;
+    // reasonid as a TReasonId.
+    TReasonId Reason() const { return static_cast<TReasonId>(reasonid); }
     bool operator==(const TClientEnterViewEvent&) const = default;
 };
 
@@ -52,6 +57,8 @@ struct TClientLeftViewEvent {
     std::string invokeruid;
     std::int64_t bantime = -1;
     TEventProperties properties;
+    // reasonid as a TReasonId.
+    TReasonId Reason() const { return static_cast<TReasonId>(reasonid); }
     bool operator==(const TClientLeftViewEvent&) const = default;
 };
 
@@ -66,6 +73,8 @@ struct TClientMovedEvent {
     std::string invokername;
     std::string invokeruid;
     TEventProperties properties;
+    // reasonid as a TReasonId.
+    TReasonId Reason() const { return static_cast<TReasonId>(reasonid); }
     bool operator==(const TClientMovedEvent&) const = default;
 };
 
@@ -88,6 +97,8 @@ struct TServerEditedEvent {
     std::string invokername;
     std::string invokeruid;
     TEventProperties properties;
+    // reasonid as a TReasonId.
+    TReasonId Reason() const { return static_cast<TReasonId>(reasonid); }
     bool operator==(const TServerEditedEvent&) const = default;
 };
 
@@ -99,6 +110,8 @@ struct TChannelEditedEvent {
     std::string invokername;
     std::string invokeruid;
     TEventProperties properties;
+    // reasonid as a TReasonId.
+    TReasonId Reason() const { return static_cast<TReasonId>(reasonid); }
     bool operator==(const TChannelEditedEvent&) const = default;
 };
 
@@ -134,6 +147,8 @@ struct TChannelMovedEvent {
     std::string invokername;
     std::string invokeruid;
     TEventProperties properties;
+    // reasonid as a TReasonId.
+    TReasonId Reason() const { return static_cast<TReasonId>(reasonid); }
     bool operator==(const TChannelMovedEvent&) const = default;
 };
 

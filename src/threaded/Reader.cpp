@@ -1,5 +1,6 @@
 // The reader: reads the connection, frames replies and notifications, counts silence, sends the
 // keepalive, and reports a failed connection. It calls no virtual method of the client.
+#include "../query/protocol/ErrorIds.h"
 #include "../query/protocol/ServerHints.h"
 #include "QuorinTS3P.h"
 #include "ThreadedLines.h"
@@ -143,7 +144,7 @@ void TThreadedQuorinTS3::KeepAliveIfDue() {
 }
 
 void TThreadedQuorinTS3::NoteBan(const TError& error) {
-    if (error.id != BannedErrorId && error.id != FloodBannedErrorId) return;
+    if (error.id != TErrorId::Banned && error.id != TErrorId::FloodBan) return;
     if (const auto retry = BanRetryHint(error.extra_msg)) {
         // Waited out up to the cap only: a hint of years is no ban a real server imposes.
         const std::chrono::milliseconds wait =

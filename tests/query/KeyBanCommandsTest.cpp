@@ -35,7 +35,7 @@ auto Fields(const TBanClientResponse& r) {
 }
 
 // Records whatever general form of the overloaded commands a call reaches through the virtual call.
-class TRecordingClient : public TQuorinTS3 {
+class TKeyBanRecordingClient : public TQuorinTS3 {
 public:
     using TQuorinTS3::ComplainList;
     using TQuorinTS3::PrivilegeKeyAdd;
@@ -54,7 +54,7 @@ public:
     }
 };
 
-using KeyBanCommands = TClientFixture<TRecordingClient>;
+using KeyBanCommands = TClientFixture<TKeyBanRecordingClient>;
 
 TEST_F(KeyBanCommands, SendTheirLines) {
     struct Case {

@@ -4,12 +4,9 @@
 #include <optional>
 #include <string_view>
 
-// The waiting times that servers name in the extra_msg of their flood and ban errors.
+// The waiting times that servers name in the extra_msg of their flood and ban errors
+// (TErrorId::ClientFlooding, TErrorId::Banned, TErrorId::FloodBan).
 namespace quorin {
-
-inline constexpr std::int64_t FloodRefusedErrorId = 524;
-inline constexpr std::int64_t BannedErrorId = 3329;
-inline constexpr std::int64_t FloodBannedErrorId = 3331;
 
 // How long to wait after "client is flooding": "please wait N seconds", or "retry in Nms";
 // one second when the text names no time.
