@@ -26,13 +26,11 @@ int main(int argc, char** argv) {
     try {
         quorin::TQuorinTS3 client(host, port, false);  // connects; false: no traffic log
         client.Login(user, password);
-        client.Use(std::int64_t{1}, false);  // virtual server 1
+        client.Use(1);  // virtual server 1
 
-        quorin::TClientListResponse clients;  // one array per field, one element per client
-        client.ClientList(false, false, false, false, false, false, false, false, false, false, clients);
-        for (std::size_t i = 0; i < clients.clid.size(); ++i)
-            std::cout << clients.clid[i] << '\t' << clients.client_nickname[i] << "\tchannel " << clients.cid[i]
-                      << '\n';
+        const auto clients = client.ClientList();  // no options: the columns every list has
+        for (const auto& c : clients.Rows())
+            std::cout << c.clid << '\t' << c.client_nickname << "\tchannel " << c.cid << '\n';
 
         client.Quit();
     } catch (const quorin::TQuorinError& e) {

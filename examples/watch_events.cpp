@@ -82,8 +82,11 @@ int main(int argc, char** argv) {
                           << "\" entered cid=" << e.ctid << std::endl;
         };
         client.OnClientLeftView = [&](const quorin::TClientLeftViewEvent& e) {
+            const char* how = e.Reason() == quorin::TReasonId::ServerKick ? "kicked"
+                              : e.Reason() == quorin::TReasonId::Banned   ? "banned"
+                                                                          : "left";
             if (take())
-                std::cout << "notifyclientleftview clid=" << e.clid << " \"" << nameOf(e.clid) << "\" left ("
+                std::cout << "notifyclientleftview clid=" << e.clid << " \"" << nameOf(e.clid) << "\" " << how << " ("
                           << e.reasonmsg << ")" << std::endl;
             nicknames.erase(e.clid);
         };
@@ -108,10 +111,9 @@ int main(int argc, char** argv) {
         };
 
         client.Login(user, password);
-        client.Use(std::int64_t{1}, false);
-        quorin::TClientListResponse clients;  // the names of those already there
-        client.ClientList(false, false, false, false, false, false, false, false, false, false, clients);
-        for (std::size_t i = 0; i < clients.clid.size(); ++i) nicknames[clients.clid[i]] = clients.client_nickname[i];
+        client.Use(1);
+        const auto clients = client.ClientList();  // the names of those already there
+        for (const auto& c : clients.Rows()) nicknames[c.clid] = c.client_nickname;
         client.ServerNotifyRegister("server");
         client.ServerNotifyRegister("channel", 0);  // every channel
         client.ServerNotifyRegister("textserver");

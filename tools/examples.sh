@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the library from a build tree into a scratch prefix and builds examples/ against the
 # installed package, as a user would: once with find_package (CMake) and once with pkg-config.
-# Compiles every installed header on its own, then runs both examples against ts3sim on loopback.
+# Compiles every installed header on its own, then runs every example against ts3sim on loopback
+# (welcome_bot started before its server, on a port that ts3sim takes a moment later).
 #   tools/examples.sh BUILD_DIR   (a configured and built tree that holds ts3sim)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,11 +36,33 @@ echo "== list_clients with pkg-config quorints3"
 g++ -Wall -Wextra -Werror examples/list_clients.cpp -o "$work/list_clients_pc" \
     $(PKG_CONFIG_PATH="$(dirname "$(find "$prefix" -name quorints3.pc)")" pkg-config --cflags --libs quorints3)
 
-echo "== run against ts3sim"
+echo "== welcome_bot, started before its server"
+# A port that was free a moment ago; the bot tries it until ts3sim listens there.
 "$build/tools/simulator/ts3sim" --port 0 --port-file "$work/port" >"$work/ts3sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
+kill "$sim_pid" && wait "$sim_pid" 2>/dev/null || true
+"$work/examples/welcome_bot" 127.0.0.1 "$port" --greetings 1 --seconds 15 >"$work/welcome" 2>&1 &
+bot=$!
+sleep 0.5
+"$build/tools/simulator/ts3sim" --port "$port" >"$work/ts3sim.log" 2>&1 &
+sim_pid=$!
+# A guest session comes onto the server and stays a moment, until the bot has greeted it.
+for i in $(seq 40); do
+    kill -0 "$bot" 2>/dev/null || break
+    exec 3<>"/dev/tcp/127.0.0.1/$port" 2>/dev/null || { sleep 0.25; continue; }
+    printf 'login serveradmin demo-pass\n\ruse sid=1\n\r' >&3
+    sleep 0.5
+    printf 'quit\n\r' >&3
+    timeout 2 cat <&3 >/dev/null || true
+    exec 3<&-
+done
+wait "$bot"
+cat "$work/welcome"
+grep -q "^welcomed clid=" "$work/welcome" || { echo "welcome_bot greeted nobody" >&2; exit 1; }
+
+echo "== run against ts3sim"
 listed=$("$work/list_clients_pc" 127.0.0.1 "$port")
 echo "$listed"
 grep -q "Jürgen" <<<"$listed" || { echo "list_clients did not list the demo clients" >&2; exit 1; }
@@ -61,3 +84,9 @@ done
 wait "$watcher"
 cat "$work/events"
 grep -q "notifyclientmoved" "$work/events" || { echo "watch_events saw no event" >&2; exit 1; }
+
+echo "== afk_mover"
+# The demo's idle clients: Pipe|Dream (clid 8, 125 s) and Tom (clid 10, 157 s) go to the AFK channel.
+"$work/examples/afk_mover" 127.0.0.1 "$port" --idle-seconds 120 --channel 14 --rounds 2 | tee "$work/afk"
+grep -q '^moved clid=10 "Tom"' "$work/afk" || { echo "afk_mover did not move Tom" >&2; exit 1; }
+grep -q "^2 client(s) moved" "$work/afk" || { echo "afk_mover moved another number of clients" >&2; exit 1; }
