@@ -6,6 +6,7 @@
 #include <ranges>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ClientFixture.h"
@@ -25,8 +26,15 @@ static_assert(std::is_same_v<decltype(TClientListRow::client_type), bool>);
 static_assert(std::is_same_v<decltype(TClientListRow::client_servergroups), const std::vector<std::int64_t>&>);
 static_assert(std::is_same_v<decltype(TChannelListRow::channel_codec), const std::uint8_t&>);
 static_assert(std::is_same_v<decltype(TFtListRow::current_speed), const double&>);
-static_assert(std::ranges::forward_range<decltype(TClientListResponse{}.Rows())>);
-static_assert(std::ranges::sized_range<decltype(TClientListResponse{}.Rows())>);
+static_assert(std::ranges::forward_range<decltype(std::declval<const TClientListResponse&>().Rows())>);
+static_assert(std::ranges::sized_range<decltype(std::declval<const TClientListResponse&>().Rows())>);
+// No rows of a temporary record, which would be gone before the rows are read.
+template <class R>
+constexpr bool HasRowsOfTemporary = requires {
+    std::declval<R>().Rows();
+};
+static_assert(!HasRowsOfTemporary<TClientListResponse> && !HasRowsOfTemporary<const TClientListResponse>);
+static_assert(requires(const TClientListResponse& list) { list.Rows(); });
 // The records stay aggregates with their members as they were.
 static_assert(std::is_aggregate_v<TClientListResponse> && std::is_aggregate_v<TClientDBListResponse>);
 

@@ -219,16 +219,19 @@ void FillRows(std::span<const std::string_view> rows, R& record, const TArrayTab
 // Where a row fill stands in a command's fill of its record. The first (or only) part of the
 // fill empties the record, so that no member keeps what an earlier call read into it (a column
 // the options do not fill stays empty); a later part of the same fill adds its arrays to what the
-// parts before it read. A fill that raises before its rows are read leaves the record as it was.
+// parts before it read. A reply refused before its rows are read (too many rows) leaves the record
+// as it was.
 enum class TFillStart { EmptyRecord, LaterPart };
 
+// Empties the record when the fill starts there.
 template <class R>
 void StartFill(R& record, TFillStart start) {
     if (start == TFillStart::EmptyRecord) record = R{};
 }
 
-// FillRows for rows of a data line split by the caller, from where `start` says. Raises TProtocolError, before any
-// array is sized, when the arrays would take more than StructureBudget of the rows' bytes (their separators counted).
+// FillRows for rows of a data line split by the caller, from where `start` says. Raises
+// TProtocolError, before the record is emptied or any array sized, when the arrays would take
+// more than StructureBudget of the rows' bytes (their separators counted).
 template <class R>
 void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table, unsigned options = 0,
                   TFillStart start = TFillStart::EmptyRecord) {
@@ -240,9 +243,9 @@ void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArra
     FillRows(rows, record, table, options);
 }
 
-// FillRows for the rows of a data line, from where `start` says. Rows beyond what StructureBudget allows for the line
-// (each row's view and elements counted) raise TProtocolError as soon as the split meets them,
-// before any array is sized.
+// FillRows for the rows of a data line, from where `start` says. Rows beyond what StructureBudget
+// allows for the line (each row's view and elements counted) raise TProtocolError as soon as the
+// split meets them, before the record is emptied or any array sized.
 template <class R>
 void ReadRows(std::string_view dataLine, R& record, const TArrayTable<R>& table, unsigned options = 0,
               TFillStart start = TFillStart::EmptyRecord) {

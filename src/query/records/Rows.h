@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -99,7 +98,8 @@ private:
 #define QUORIN_COLUMN_VECTOR(type, name) std::vector<type> name;
 #define QUORIN_ROW_MEMBER(type, name) ::quorin::TColumnRef<type> name;
 #define QUORIN_ROW_ELEMENT(type, name) ::quorin::ColumnElement(record.name, index),
-#define QUORIN_ROW_COUNT(type, name) count = std::max(count, record.name.size());
+#define QUORIN_ROW_COUNT(type, name) \
+    if (record.name.size() > count) count = record.name.size();
 
 // Declares, in the body of the list record Record, a std::vector<type> member per column of
 // COLUMNS (an X-macro that applies its argument to each (type, name) column, in member order), the
@@ -111,8 +111,10 @@ private:
     struct TRow {                                                                                            \
         COLUMNS(QUORIN_ROW_MEMBER)                                                                           \
     };                                                                                                       \
-    /* The rows of the list, one per element of the longest column. */                                       \
-    ::quorin::TRows<Record> Rows() const { return ::quorin::TRows<Record>(*this); }                          \
+    /* The rows of the list, one per element of the longest column. Not of a temporary record, */            \
+    /* whose rows would refer to a destroyed record (as in a range-for over f().Rows()). */                  \
+    ::quorin::TRows<Record> Rows() const& { return ::quorin::TRows<Record>(*this); }                         \
+    void Rows() const&& = delete;                                                                            \
                                                                                                              \
 private:                                                                                                     \
     friend class ::quorin::TRows<Record>;                                                                    \
