@@ -203,12 +203,12 @@ void CheckTables(std::string_view line, const std::string& key, const std::vecto
         ArrayField(key, &TRecords::low16),
     };
     TRecords records;
-    const std::vector<std::string> untouched = {"untouched"};
-    records.text = records.shortText = untouched;
+    records.text = records.shortText = {"from an earlier fill"};
     ReadRows(line, records, arrays, options);
     FUZZ_REQUIRE(records.number.size() == rows.size());
-    FUZZ_REQUIRE((options & 1) ? records.text.size() == rows.size() : records.text == untouched);
-    FUZZ_REQUIRE((options & 1) ? records.shortText == untouched : records.shortText.size() == rows.size());
+    // The fill starts from an empty record: the array the options do not fill is empty.
+    FUZZ_REQUIRE((options & 1) ? records.text.size() == rows.size() : records.text.empty());
+    FUZZ_REQUIRE((options & 1) ? records.shortText.empty() : records.shortText.size() == rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         TRecord r;
         r.text = (options & 1) ? records.text[i] : ReadText(rows[i], key);

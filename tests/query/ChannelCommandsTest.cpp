@@ -131,7 +131,7 @@ TEST_F(ChannelCommands, ChannelListFillsTheArraysOfTheOptionsAskedFor) {
         {"no options",
          {},
          rows,
-         With(stale,
+         With(TChannelListResponse{},
               [](TChannelListResponse& r) {
                   r.cid = {1, 2};
                   r.pid = {0, 1};
@@ -162,22 +162,7 @@ TEST_F(ChannelCommands, ChannelListFillsTheArraysOfTheOptionsAskedFor) {
           .channel_maxfamilyclients = {-1, -1},
           .total_clients = {2, -1},
           .channel_needed_subscribe_power = {0, 50}}},
-        {"voice and secondsempty, no rows",
-         {false, false, true, false, false, true},
-         "",
-         With(stale,
-              [](TChannelListResponse& r) {
-                  r.cid.clear();
-                  r.pid.clear();
-                  r.channel_order.clear();
-                  r.channel_name.clear();
-                  r.channel_codec.clear();
-                  r.channel_codec_quality.clear();
-                  r.channel_needed_talk_power.clear();
-                  r.seconds_empty.clear();
-                  r.total_clients.clear();
-                  r.channel_needed_subscribe_power.clear();
-              })},
+        {"voice and secondsempty, no rows", {false, false, true, false, false, true}, "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -353,11 +353,11 @@ TEST_F(ClientCommands, ClientListReadsEveryArrayWithEveryOption) {
     ExpectSame(list, ThreeRowsRecord());
 }
 
-TEST_F(ClientCommands, ClientListWithoutOptionsKeepsTheArraysOfOptionsNotAskedFor) {
+TEST_F(ClientCommands, ClientListWithoutOptionsEmptiesTheArraysOfOptionsNotAskedFor) {
     TClientListResponse list = ThreeRowsRecord();
     Sent([&] { List(*client, NoOptions, list); },
          ReplyLines({"clid=12 cid=3 client_database_id=40 client_nickname=Ана client_type=0", OkLine}));
-    TClientListResponse expected = ThreeRowsRecord();
+    TClientListResponse expected;
     expected.clid = {12};
     expected.cid = {3};
     expected.client_database_id = {40};
@@ -365,14 +365,10 @@ TEST_F(ClientCommands, ClientListWithoutOptionsKeepsTheArraysOfOptionsNotAskedFo
     expected.client_type = {false};
     ExpectSame(list, expected);
 
-    // A reply without a data line empties exactly the arrays that the call fills.
+    // A reply without a data line leaves every array empty.
+    list = ThreeRowsRecord();
     Sent([&] { List(*client, NoOptions, list); }, Ok());
-    expected.clid.clear();
-    expected.cid.clear();
-    expected.client_database_id.clear();
-    expected.client_nickname.clear();
-    expected.client_type.clear();
-    ExpectSame(list, expected);
+    ExpectSame(list, TClientListResponse{});
     Sent([&] { List(*client, AllOptions, list); }, Ok());
     for (const auto& [name, size] : Sizes(list)) EXPECT_EQ(size, 0u) << name;
 }
@@ -408,7 +404,7 @@ TEST_F(ClientCommands, EachClientListOptionFillsItsOwnArrays) {
         // Every key is in the rows, so an array filled under the wrong option shows in its size.
         EXPECT_EQ(Sent([&] { List(*client, flags, list); }, ReplyLines({ThreeRows, OkLine})), "clientlist -" + c.word);
         for (const auto& [name, size] : Sizes(list))
-            EXPECT_EQ(size, always.contains(name) || c.arrays.contains(name) ? 3u : 1u) << c.word << ": " << name;
+            EXPECT_EQ(size, always.contains(name) || c.arrays.contains(name) ? 3u : 0u) << c.word << ": " << name;
     }
 }
 
@@ -476,8 +472,8 @@ TEST_F(ClientCommands, BadServerGroupIdRaisesAndKeepsWhatWasFilledBefore) {
         EXPECT_THROW(client->ClientList(true, false, false, false, true, false, false, false, false, false, list),
                      TConvertError)
             << bad;
+        // The fill emptied the record first: the column the options do not ask for is gone too.
         TClientListResponse expected;
-        expected.client_away_message = {"old"};
         expected.clid = {1, 2, 0};
         expected.cid = {1, 4, 0};
         expected.client_database_id = {3, 7, 0};

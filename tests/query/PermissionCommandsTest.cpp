@@ -373,7 +373,7 @@ TEST_F(PermissionCommands, AddsWithShorterValueArraysAreRefusedBeforeSending) {
     EXPECT_EQ(server.Lines().size(), 1u);
 }
 
-TEST_F(PermissionCommands, ListsReadIdsOrNamesAndLeaveTheOtherArray) {
+TEST_F(PermissionCommands, ListsReadIdsOrNamesAndEmptyTheOtherArray) {
     using ListCall = std::function<void(TQuorinTS3&, bool permsid, TGenericPermListResponse&)>;
     const std::vector<ListCall> lists = {
         [](TQuorinTS3& c, bool names, TGenericPermListResponse& r) { c.ServerGroupPermList(6, names, r); },
@@ -387,19 +387,19 @@ TEST_F(PermissionCommands, ListsReadIdsOrNamesAndLeaveTheOtherArray) {
         std::string dataLine;
         TGenericPermListResponse expected;
     };
-    // Every case starts from this record; the array a list does not fill keeps its content.
+    // Every case starts from this record; the array a list does not fill is empty afterwards.
     const TGenericPermListResponse old{{7, 8, 9}, {"old"}, {5}, {true}, {true}};
     const std::vector<Case> cases = {
         {false,
          "permid=4353 permvalue=1 permnegated=0 permskip=0|permid=4354 permvalue=-1 permnegated=1 "
          "permskip=1|permid=4355",
-         {{4353, 4354, 4355}, {"old"}, {1, -1, -1}, {false, true, false}, {false, true, false}}},
+         {{4353, 4354, 4355}, {}, {1, -1, -1}, {false, true, false}, {false, true, false}}},
         {true,
          "permsid=b_serverinstance_help_view permvalue=75 permnegated=1 permskip=0|permsid=i_a\\sb permvalue=2 "
          "permnegated=2 permskip=1",
-         {{7, 8, 9}, {"b_serverinstance_help_view", "i_a b"}, {75, 2}, {true, false}, {false, true}}},
-        {false, "", {{}, {"old"}, {}, {}, {}}},
-        {true, "", {{7, 8, 9}, {}, {}, {}, {}}},
+         {{}, {"b_serverinstance_help_view", "i_a b"}, {75, 2}, {true, false}, {false, true}}},
+        {false, "", {}},
+        {true, "", {}},
     };
     for (const auto& list : lists) {
         for (const auto& c : cases) {

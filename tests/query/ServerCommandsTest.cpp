@@ -133,20 +133,20 @@ TEST_F(ServerCommands, ServerListFillsOnlyTheArraysItsOptionsAskFor) {
                  .virtualserver_unique_identifier = {"ab/c=", ""}};
     EXPECT_EQ(Tied(list), Tied(full));
 
-    // -short: only id, port and status are read; everything else stays from the call before,
-    // also the unique identifiers that -uid asks for.
+    // -short: only id, port and status are read; everything else is empty, also the unique
+    // identifiers that -uid asks for.
     EXPECT_EQ(Sent([&] { client->ServerList(true, false, true, false, list); },
                    ReplyLines({"virtualserver_id=5 virtualserver_port=1 virtualserver_status=none virtualserver_name=x "
                                "virtualserver_unique_identifier=y",
                                OkLine})),
               "serverlist -uid -short");
-    L afterShort = full;
+    L afterShort;
     afterShort.virtualserver_id = {5};
     afterShort.virtualserver_port = {1};
     afterShort.virtualserver_status = {"none"};
     EXPECT_EQ(Tied(list), Tied(afterShort));
 
-    // Without -uid the identifiers are kept; the other arrays are read again.
+    // Without -uid the identifiers are empty; the other arrays are read again.
     Sent([&] { client->ServerList(false, false, false, false, list); },
          ReplyLines({"virtualserver_id=7 virtualserver_unique_identifier=ignored", OkLine}));
     L withoutUid{.virtualserver_id = {7},
@@ -159,7 +159,7 @@ TEST_F(ServerCommands, ServerListFillsOnlyTheArraysItsOptionsAskFor) {
                  .virtualserver_name = {""},
                  .virtualserver_autostart = {false},
                  .virtualserver_machine_id = {""},
-                 .virtualserver_unique_identifier = full.virtualserver_unique_identifier};
+                 .virtualserver_unique_identifier = {}};
     EXPECT_EQ(Tied(list), Tied(withoutUid));
 
     // No virtual servers: every array the options fill becomes empty.

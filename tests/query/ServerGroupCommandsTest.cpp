@@ -87,12 +87,12 @@ TEST_F(ServerGroupCommands, ClientListFillsTheNamesOnlyWhenAskedFor) {
 
     Sent([&] { client->ServerGroupClientList(7, false, members); },
          ReplyLines({"cldbid=4 client_nickname=ignored", OkLine}));
-    EXPECT_EQ(Tied(members),
-              Tied(TServerGroupClientListResponse{{4}, named.client_nickname, named.client_unique_identifier}));
+    // Without -names the names of the call before are gone too.
+    EXPECT_EQ(Tied(members), Tied(TServerGroupClientListResponse{{4}, {}, {}}));
 
+    Sent([&] { client->ServerGroupClientList(7, true, members); }, ReplyLines({"cldbid=2 client_nickname=x", OkLine}));
     Sent([&] { client->ServerGroupClientList(7, false, members); }, Ok());
-    EXPECT_EQ(Tied(members),
-              Tied(TServerGroupClientListResponse{{}, named.client_nickname, named.client_unique_identifier}));
+    EXPECT_EQ(Tied(members), Tied(TServerGroupClientListResponse{}));
 }
 
 TEST_F(ServerGroupCommands, GroupsByClientIDReadsEveryRow) {

@@ -229,8 +229,9 @@ void TQuorinTS3::ClientEdit(std::int64_t clid, const std::vector<std::string>& k
 void TQuorinTS3::ClientDBList(std::int64_t start, std::int64_t duration, bool count, TClientDBListResponse& response) {
     const auto reply =
         Execute(Cmd("clientdblist").Param("start", start).Param("duration", duration).Option("count", count));
-    ReadFields(DataLine(), response, ClientDBListCountField);
+    // The rows start the fill (they empty the record); the total is read from the line after them.
     ReadRows(DataLine(), response, ClientDBListFields);
+    ReadFields(DataLine(), response, ClientDBListCountField);
 }
 
 void TQuorinTS3::ClientDBInfo(std::int64_t cldbid, TClientDBInfoResponse& response) {

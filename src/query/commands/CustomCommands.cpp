@@ -31,8 +31,9 @@ void TQuorinTS3::CustomSearch(const std::string& ident, const std::string& patte
 // The server names the client on the first row only.
 void TQuorinTS3::CustomInfo(std::int64_t cldbid, TCustomInfoResponse& response) {
     const auto reply = Execute(Cmd("custominfo").Param("cldbid", cldbid));
-    ReadFields(DataLine(), response, CustomInfoClientFields);
+    // The rows start the fill (they empty the record); the client is read from the line after them.
     ReadRows(DataLine(), response, CustomInfoFields);
+    ReadFields(DataLine(), response, CustomInfoClientFields);
 }
 
 void TQuorinTS3::PluginCmd(const std::string& name, const std::string& data, std::uint8_t targetmode) {

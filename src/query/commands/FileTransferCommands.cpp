@@ -115,8 +115,9 @@ void TQuorinTS3::FtList(TFtListResponse& response) {
 void TQuorinTS3::FtGetFileList(std::int64_t cid, const std::string& cpw, const std::string& path,
                                TFtGetFileListResponse& response) {
     const auto reply = Execute(Cmd("ftgetfilelist").Param("cid", cid).Param("cpw", cpw).Param("path", path));
-    ReadFields(DataLine(), response, FtGetFileListDirectoryFields);
+    // The rows start the fill (they empty the record); the directory is read from the line after them.
     ReadRows(DataLine(), response, FtGetFileListFields);
+    ReadFields(DataLine(), response, FtGetFileListDirectoryFields);
 }
 
 void TQuorinTS3::FtGetFileList(std::int64_t cid, const std::string& path, TFtGetFileListResponse& response) {

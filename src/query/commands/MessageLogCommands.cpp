@@ -68,8 +68,9 @@ void TQuorinTS3::LogView(std::uint8_t lines, bool reverse, bool instance, std::i
                                    .Param("reverse", reverse)
                                    .Param("instance", instance)
                                    .Param("begin_pos", begin_pos));
-    ReadFields(DataLine(), response, LogPositionFields);
+    // The lines start the fill (they empty the record); the position is read from the line after them.
     ReadRows(DataLine(), response, LogLineFields);
+    ReadFields(DataLine(), response, LogPositionFields);
 }
 
 // "logadd"

@@ -63,9 +63,9 @@ void TQuorinTS3::PermissionList(bool newFormat, TPermissionListResponse& respons
     const std::vector<std::string_view> rows =
         SplitRowViews(DataLine(), MaxRows(DataLine().size(), sizeof(std::string_view)));
     const auto firstPermission = std::find_if_not(rows.begin(), rows.end(), IsGroupRow);
-    // Two row sets of one line fill arrays of different lengths.
+    // Two row sets of one line fill arrays of different lengths; the first empties the record.
     ReadRowViews(std::span(rows.begin(), firstPermission), response, GroupRowFields);
-    ReadRowViews(std::span(firstPermission, rows.end()), response, PermissionRowFields);
+    ReadRowViews(std::span(firstPermission, rows.end()), response, PermissionRowFields, 0, TFillStart::LaterPart);
 }
 
 void TQuorinTS3::PermIDGetByName(const std::vector<std::string>& permsid, TPermIDGetByNameResponse& response) {

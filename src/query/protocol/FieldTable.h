@@ -24,7 +24,7 @@
 namespace quorin {
 
 // Which options of the command make a list field filled: every bit of whenSet must be asked
-// for and no bit of whenClear. A field filled only under some options keeps its content otherwise.
+// for and no bit of whenClear. A field the options do not fill stays empty.
 struct TFillWhen {
     unsigned whenSet = 0;
     unsigned whenClear = 0;
@@ -166,7 +166,8 @@ inline std::size_t MaxRows(std::size_t lineBytes, std::size_t rowBytes) {
 }
 
 // Sizes every array that the options fill to the number of rows and fills them row by row, each
-// row scanned once for all its fields. Arrays the options do not fill are left as they are.
+// row scanned once for all its fields. Arrays the options do not fill are not touched: the fill
+// that calls it starts from an empty record (see TFillStart).
 template <class R>
 void FillRows(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table, unsigned options) {
     struct TActive {
@@ -215,26 +216,42 @@ void FillRows(std::span<const std::string_view> rows, R& record, const TArrayTab
     }
 }
 
-// FillRows for rows of a data line split by the caller. Raises TProtocolError, before any array
-// is sized, when the arrays would take more than StructureBudget of the rows' bytes (their
-// separators counted).
+// Where a row fill stands in a command's fill of its record. The first (or only) part of the
+// fill empties the record, so that no member keeps what an earlier call read into it (a column
+// the options do not fill stays empty); a later part of the same fill adds its arrays to what the
+// parts before it read. A reply refused before its rows are read (too many rows) leaves the record
+// as it was.
+enum class TFillStart { EmptyRecord, LaterPart };
+
+// Empties the record when the fill starts there.
 template <class R>
-void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table,
-                  unsigned options = 0) {
+void StartFill(R& record, TFillStart start) {
+    if (start == TFillStart::EmptyRecord) record = R{};
+}
+
+// FillRows for rows of a data line split by the caller, from where `start` says. Raises
+// TProtocolError, before the record is emptied or any array sized, when the arrays would take
+// more than StructureBudget of the rows' bytes (their separators counted).
+template <class R>
+void ReadRowViews(std::span<const std::string_view> rows, R& record, const TArrayTable<R>& table, unsigned options = 0,
+                  TFillStart start = TFillStart::EmptyRecord) {
     std::size_t rowsBytes = 0;
     for (const std::string_view row : rows) rowsBytes += row.size() + 1;
     if (rows.size() > MaxRows(rowsBytes, RowElementBytes(table, options)))
         throw TProtocolError(messages::Fill(messages::TooManyRows, {std::to_string(rowsBytes)}));
+    StartFill(record, start);
     FillRows(rows, record, table, options);
 }
 
-// FillRows for the rows of a data line. Rows beyond what StructureBudget allows for the line
-// (each row's view and elements counted) raise TProtocolError as soon as the split meets them,
-// before any array is sized.
+// FillRows for the rows of a data line, from where `start` says. Rows beyond what StructureBudget
+// allows for the line (each row's view and elements counted) raise TProtocolError as soon as the
+// split meets them, before the record is emptied or any array sized.
 template <class R>
-void ReadRows(std::string_view dataLine, R& record, const TArrayTable<R>& table, unsigned options = 0) {
+void ReadRows(std::string_view dataLine, R& record, const TArrayTable<R>& table, unsigned options = 0,
+              TFillStart start = TFillStart::EmptyRecord) {
     const std::size_t rowBytes = sizeof(std::string_view) + RowElementBytes(table, options);
     const std::vector<std::string_view> rows = SplitRowViews(dataLine, MaxRows(dataLine.size(), rowBytes));
+    StartFill(record, start);
     FillRows(std::span<const std::string_view>(rows), record, table, options);
 }
 

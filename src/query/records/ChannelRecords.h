@@ -4,37 +4,48 @@
 #include <string>
 #include <vector>
 
+#include "Rows.h"
+
 // Response records of the channel commands.
 namespace quorin {
 
-// One element per channel. The arrays marked with an option are filled only when it was asked
-// for; otherwise they keep their content.
+// The channels ("channellist"), a row per channel. A column marked with an option comes only when
+// it was asked for and is empty otherwise.
+#define QUORIN_CHANNEL_LIST_COLUMNS(X)                             \
+    X(std::int64_t, cid)                                           \
+    X(std::int64_t, pid)                                           \
+    X(std::int64_t, channel_order)                                 \
+    X(std::string, channel_name)                                   \
+    X(std::string, channel_topic)              /* -topic */        \
+    X(bool, channel_flag_default)              /* -flags */        \
+    X(bool, channel_flag_password)             /* -flags */        \
+    X(bool, channel_flag_permanent)            /* -flags */        \
+    X(bool, channel_flag_semi_permanent)       /* -flags */        \
+    X(std::uint8_t, channel_codec)             /* -voice */        \
+    X(std::uint8_t, channel_codec_quality)     /* -voice */        \
+    X(std::int64_t, channel_needed_talk_power) /* -voice */        \
+    X(std::int64_t, channel_icon_id)           /* -icon */         \
+    X(std::int64_t, seconds_empty)             /* -secondsempty */ \
+    X(std::int64_t, total_clients_family)      /* -limits */       \
+    X(std::int64_t, channel_maxclients)        /* -limits */       \
+    X(std::int64_t, channel_maxfamilyclients)  /* -limits */       \
+    X(std::int64_t, total_clients)                                 \
+    X(std::int64_t, channel_needed_subscribe_power)
 struct TChannelListResponse {
-    std::vector<std::int64_t> cid;
-    std::vector<std::int64_t> pid;
-    std::vector<std::int64_t> channel_order;
-    std::vector<std::string> channel_name;
-    std::vector<std::string> channel_topic;               // -topic
-    std::vector<bool> channel_flag_default;               // -flags
-    std::vector<bool> channel_flag_password;              // -flags
-    std::vector<bool> channel_flag_permanent;             // -flags
-    std::vector<bool> channel_flag_semi_permanent;        // -flags
-    std::vector<std::uint8_t> channel_codec;              // -voice
-    std::vector<std::uint8_t> channel_codec_quality;      // -voice
-    std::vector<std::int64_t> channel_needed_talk_power;  // -voice
-    std::vector<std::int64_t> channel_icon_id;            // -icon
-    std::vector<std::int64_t> seconds_empty;              // -secondsempty
-    std::vector<std::int64_t> total_clients_family;       // -limits
-    std::vector<std::int64_t> channel_maxclients;         // -limits
-    std::vector<std::int64_t> channel_maxfamilyclients;   // -limits
-    std::vector<std::int64_t> total_clients;
-    std::vector<std::int64_t> channel_needed_subscribe_power;
+    QUORIN_LIST_COLUMNS(TChannelListResponse, QUORIN_CHANNEL_LIST_COLUMNS)
 };
+#undef QUORIN_CHANNEL_LIST_COLUMNS
+using TChannelListRow = TChannelListResponse::TRow;
 
+// The channels whose name matches ("channelfind"), a row per channel.
+#define QUORIN_CHANNEL_FIND_COLUMNS(X) \
+    X(std::int64_t, cid)               \
+    X(std::string, channelname)
 struct TChannelFindResponse {
-    std::vector<std::int64_t> cid;
-    std::vector<std::string> channelname;
+    QUORIN_LIST_COLUMNS(TChannelFindResponse, QUORIN_CHANNEL_FIND_COLUMNS)
 };
+#undef QUORIN_CHANNEL_FIND_COLUMNS
+using TChannelFindRow = TChannelFindResponse::TRow;
 
 struct TChannelInfoResponse {
     std::int64_t pid = -1;

@@ -4,43 +4,49 @@
 #include <string>
 #include <vector>
 
+#include "Rows.h"
+
 // Response records of the client commands.
 namespace quorin {
 
-// One element per listed client. Only the first five arrays are filled on every call; the others
-// are filled when the option that asks for them was given and keep their content otherwise.
+// The clients online ("clientlist"), a row per client. A column marked with an option comes only
+// when it was asked for and is empty otherwise; the others come with every call.
+#define QUORIN_CLIENT_LIST_COLUMNS(X)                                                               \
+    X(std::int64_t, clid)                                                                           \
+    X(std::int64_t, cid)                                                                            \
+    X(std::int64_t, client_database_id)                                                             \
+    X(std::string, client_nickname)                                                                 \
+    X(bool, client_type)                                                                            \
+    X(bool, client_away)                                       /* -away */                          \
+    X(std::string, client_away_message)                        /* -away */                          \
+    X(bool, client_flag_talking)                               /* -voice */                         \
+    X(bool, client_input_muted)                                /* -voice */                         \
+    X(bool, client_output_muted)                               /* -voice */                         \
+    X(bool, client_input_hardware)                             /* -voice */                         \
+    X(bool, client_output_hardware)                            /* -voice */                         \
+    X(std::int64_t, client_talk_power)                         /* -voice */                         \
+    X(bool, client_is_talker)                                  /* -voice */                         \
+    X(bool, client_is_priority_speaker)                        /* -voice */                         \
+    X(bool, client_is_recording)                               /* -voice */                         \
+    X(bool, client_is_channel_commander)                       /* -voice */                         \
+    X(std::string, client_unique_identifier)                   /* -uid */                           \
+    X(std::vector<std::int64_t>, client_servergroups)          /* -groups */                        \
+    X(std::int64_t, client_channel_group_id)                   /* -groups */                        \
+    X(std::int64_t, client_channel_group_inherited_channel_id) /* -groups */                        \
+    X(std::string, client_version)                             /* -info */                          \
+    X(std::string, client_platform)                            /* -info */                          \
+    X(std::int64_t, client_idle_time)                          /* -times */                         \
+    X(std::int64_t, client_created)                            /* -times */                         \
+    X(std::int64_t, client_lastconnected)                      /* -times */                         \
+    X(std::int64_t, client_icon_id)                            /* -icon */                          \
+    X(std::string, client_country)                             /* -country, at most 2 characters */ \
+    X(std::string, connection_client_ip)                       /* -ip */                            \
+    X(bool, overwolf)                                          /* -badges, read from "client_badges" */
 struct TClientListResponse {
-    std::vector<std::int64_t> clid;
-    std::vector<std::int64_t> cid;
-    std::vector<std::int64_t> client_database_id;
-    std::vector<std::string> client_nickname;
-    std::vector<bool> client_type;
-    std::vector<bool> client_away;
-    std::vector<std::string> client_away_message;
-    std::vector<bool> client_flag_talking;
-    std::vector<bool> client_input_muted;
-    std::vector<bool> client_output_muted;
-    std::vector<bool> client_input_hardware;
-    std::vector<bool> client_output_hardware;
-    std::vector<std::int64_t> client_talk_power;
-    std::vector<bool> client_is_talker;
-    std::vector<bool> client_is_priority_speaker;
-    std::vector<bool> client_is_recording;
-    std::vector<bool> client_is_channel_commander;
-    std::vector<std::string> client_unique_identifier;
-    std::vector<std::vector<std::int64_t>> client_servergroups;
-    std::vector<std::int64_t> client_channel_group_id;
-    std::vector<std::int64_t> client_channel_group_inherited_channel_id;
-    std::vector<std::string> client_version;
-    std::vector<std::string> client_platform;
-    std::vector<std::int64_t> client_idle_time;
-    std::vector<std::int64_t> client_created;
-    std::vector<std::int64_t> client_lastconnected;
-    std::vector<std::int64_t> client_icon_id;
-    std::vector<std::string> client_country;  // at most 2 characters
-    std::vector<std::string> connection_client_ip;
-    std::vector<bool> overwolf;  // read from "client_badges"
+    QUORIN_LIST_COLUMNS(TClientListResponse, QUORIN_CLIENT_LIST_COLUMNS)
 };
+#undef QUORIN_CLIENT_LIST_COLUMNS
+using TClientListRow = TClientListResponse::TRow;
 
 struct TClientInfoResponse {
     std::int64_t cid = -1;
@@ -109,17 +115,23 @@ struct TClientFindResponse {
     std::string client_nickname;
 };
 
+// The clients in the database ("clientdblist"), a row per client; `count` comes once for the whole
+// list.
+#define QUORIN_CLIENT_DB_LIST_COLUMNS(X)     \
+    X(std::int64_t, cldbid)                  \
+    X(std::string, client_unique_identifier) \
+    X(std::string, client_nickname)          \
+    X(std::int64_t, client_created)          \
+    X(std::int64_t, client_lastconnected)    \
+    X(std::int64_t, client_totalconnections) \
+    X(std::string, client_description)       \
+    X(std::string, client_lastip)
 struct TClientDBListResponse {
     std::int64_t count = -1;  // the total number of entries, sent when asked for
-    std::vector<std::int64_t> cldbid;
-    std::vector<std::string> client_unique_identifier;
-    std::vector<std::string> client_nickname;
-    std::vector<std::int64_t> client_created;
-    std::vector<std::int64_t> client_lastconnected;
-    std::vector<std::int64_t> client_totalconnections;
-    std::vector<std::string> client_description;
-    std::vector<std::string> client_lastip;
+    QUORIN_LIST_COLUMNS(TClientDBListResponse, QUORIN_CLIENT_DB_LIST_COLUMNS)
 };
+#undef QUORIN_CLIENT_DB_LIST_COLUMNS
+using TClientDBListRow = TClientDBListResponse::TRow;
 
 struct TClientDBInfoResponse {
     std::string client_unique_identifier;
@@ -138,15 +150,24 @@ struct TClientDBInfoResponse {
     std::string client_lastip;
 };
 
+// The database ids of the clients found ("clientdbfind"), a row per client.
+#define QUORIN_CLIENT_DB_FIND_COLUMNS(X) X(std::int64_t, cldbid)
 struct TClientDBFindResponse {
-    std::vector<std::int64_t> cldbid;
+    QUORIN_LIST_COLUMNS(TClientDBFindResponse, QUORIN_CLIENT_DB_FIND_COLUMNS)
 };
+#undef QUORIN_CLIENT_DB_FIND_COLUMNS
+using TClientDBFindRow = TClientDBFindResponse::TRow;
 
+// The clients connected with one unique id ("clientgetids"), a row per client.
+#define QUORIN_CLIENT_GET_IDS_COLUMNS(X) \
+    X(std::string, cluid)                \
+    X(std::int64_t, cldbid)              \
+    X(std::string, name)
 struct TClientGetIDsResponse {
-    std::vector<std::string> cluid;
-    std::vector<std::int64_t> cldbid;
-    std::vector<std::string> name;
+    QUORIN_LIST_COLUMNS(TClientGetIDsResponse, QUORIN_CLIENT_GET_IDS_COLUMNS)
 };
+#undef QUORIN_CLIENT_GET_IDS_COLUMNS
+using TClientGetIDsRow = TClientGetIDsResponse::TRow;
 
 struct TClientGetDBIDFromUIDResponse {
     std::string cluid;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Rows.h"
+
 // Response records of the file transfer commands.
 namespace quorin {
 
@@ -25,38 +27,53 @@ struct TFtInitDownloadResponse {
     std::int64_t size = -1;
 };
 
+// The file transfers running ("ftlist"), a row per transfer.
+#define QUORIN_FT_LIST_COLUMNS(X) \
+    X(std::int64_t, clid)         \
+    X(std::int64_t, cldbid)       \
+    X(std::string, path)          \
+    X(std::string, name)          \
+    X(std::int64_t, size)         \
+    X(std::int64_t, sizedone)     \
+    X(std::int64_t, clientftfid)  \
+    X(std::int64_t, serverftfid)  \
+    X(bool, sender)               \
+    X(std::uint8_t, status)       \
+    X(double, current_speed)      \
+    X(double, average_speed)      \
+    X(std::int64_t, runtime)
 struct TFtListResponse {
-    std::vector<std::int64_t> clid;
-    std::vector<std::int64_t> cldbid;
-    std::vector<std::string> path;
-    std::vector<std::string> name;
-    std::vector<std::int64_t> size;
-    std::vector<std::int64_t> sizedone;
-    std::vector<std::int64_t> clientftfid;
-    std::vector<std::int64_t> serverftfid;
-    std::vector<bool> sender;
-    std::vector<std::uint8_t> status;
-    std::vector<double> current_speed;
-    std::vector<double> average_speed;
-    std::vector<std::int64_t> runtime;
+    QUORIN_LIST_COLUMNS(TFtListResponse, QUORIN_FT_LIST_COLUMNS)
 };
+#undef QUORIN_FT_LIST_COLUMNS
+using TFtListRow = TFtListResponse::TRow;
 
-// `cid` and `path` describe the listed directory and are read once from the whole data line.
+// The files of a channel directory ("ftgetfilelist"), a row per file. `cid` and `path` describe the
+// listed directory and are read once from the whole data line.
+#define QUORIN_FT_GET_FILE_LIST_COLUMNS(X) \
+    X(std::string, name)                   \
+    X(std::int64_t, size)                  \
+    X(std::int64_t, datetime)              \
+    X(bool, type)                          \
+    X(std::int64_t, incompletesize)
 struct TFtGetFileListResponse {
     std::int64_t cid = -1;
     std::string path;
-    std::vector<std::string> name;
-    std::vector<std::int64_t> size;
-    std::vector<std::int64_t> datetime;
-    std::vector<bool> type;
-    std::vector<std::int64_t> incompletesize;
+    QUORIN_LIST_COLUMNS(TFtGetFileListResponse, QUORIN_FT_GET_FILE_LIST_COLUMNS)
 };
+#undef QUORIN_FT_GET_FILE_LIST_COLUMNS
+using TFtGetFileListRow = TFtGetFileListResponse::TRow;
 
+// The files asked for ("ftgetfileinfo"), a row per file.
+#define QUORIN_FT_GET_FILE_INFO_COLUMNS(X) \
+    X(std::int64_t, cid)                   \
+    X(std::string, name)                   \
+    X(std::int64_t, size)                  \
+    X(std::int64_t, datetime)
 struct TFtGetFileInfoResponse {
-    std::vector<std::int64_t> cid;
-    std::vector<std::string> name;
-    std::vector<std::int64_t> size;
-    std::vector<std::int64_t> datetime;
+    QUORIN_LIST_COLUMNS(TFtGetFileInfoResponse, QUORIN_FT_GET_FILE_INFO_COLUMNS)
 };
+#undef QUORIN_FT_GET_FILE_INFO_COLUMNS
+using TFtGetFileInfoRow = TFtGetFileInfoResponse::TRow;
 
 }  // namespace quorin

@@ -4,29 +4,40 @@
 #include <string>
 #include <vector>
 
+#include "Rows.h"
+
 // Response records of the virtual server commands.
 namespace quorin {
 
+// The virtual servers ("serverlist"), a row per server. The columns marked "not -short" come only
+// without -short, virtualserver_unique_identifier only with -uid and without -short; they are empty
+// otherwise.
+#define QUORIN_SERVER_LIST_COLUMNS(X)                                  \
+    X(std::int64_t, virtualserver_id)                                  \
+    X(std::int64_t, virtualserver_port)                                \
+    X(std::string, virtualserver_status)                               \
+    X(std::int64_t, virtualserver_clientsonline)      /* not -short */ \
+    X(std::int64_t, virtualserver_queryclientsonline) /* not -short */ \
+    X(std::int64_t, virtualserver_maxclients)         /* not -short */ \
+    X(std::int64_t, virtualserver_uptime)             /* not -short */ \
+    X(std::string, virtualserver_name)                /* not -short */ \
+    X(bool, virtualserver_autostart)                  /* not -short */ \
+    X(std::string, virtualserver_machine_id)          /* not -short */ \
+    X(std::string, virtualserver_unique_identifier)   /* -uid, not -short */
 struct TServerListResponse {
-    std::vector<std::int64_t> virtualserver_id;
-    std::vector<std::int64_t> virtualserver_port;
-    std::vector<std::string> virtualserver_status;
-    // Filled only without -short.
-    std::vector<std::int64_t> virtualserver_clientsonline;
-    std::vector<std::int64_t> virtualserver_queryclientsonline;
-    std::vector<std::int64_t> virtualserver_maxclients;
-    std::vector<std::int64_t> virtualserver_uptime;
-    std::vector<std::string> virtualserver_name;
-    std::vector<bool> virtualserver_autostart;
-    std::vector<std::string> virtualserver_machine_id;
-    // Filled only with -uid and without -short.
-    std::vector<std::string> virtualserver_unique_identifier;
+    QUORIN_LIST_COLUMNS(TServerListResponse, QUORIN_SERVER_LIST_COLUMNS)
 };
+#undef QUORIN_SERVER_LIST_COLUMNS
+using TServerListRow = TServerListResponse::TRow;
 
+// The virtual server on a port ("serveridgetbyport"). server_id is kept as the server sends it, not
+// converted to a number.
+#define QUORIN_SERVER_ID_GET_BY_PORT_COLUMNS(X) X(std::string, server_id)
 struct TServerIDGetByPortResponse {
-    // Kept as the server sends it, not converted to a number.
-    std::vector<std::string> server_id;
+    QUORIN_LIST_COLUMNS(TServerIDGetByPortResponse, QUORIN_SERVER_ID_GET_BY_PORT_COLUMNS)
 };
+#undef QUORIN_SERVER_ID_GET_BY_PORT_COLUMNS
+using TServerIDGetByPortRow = TServerIDGetByPortResponse::TRow;
 
 struct TServerCreateResponse {
     std::int32_t sid = -1;
@@ -34,15 +45,20 @@ struct TServerCreateResponse {
     std::string token;
 };
 
+// The temporary server passwords ("servertemppasswordlist"), a row per password.
+#define QUORIN_SERVER_TEMP_PASSWORD_LIST_COLUMNS(X) \
+    X(std::string, nickname)                        \
+    X(std::string, uid)                             \
+    X(std::string, desc)                            \
+    X(std::string, pw_clear)                        \
+    X(std::int64_t, start)                          \
+    X(std::int64_t, end)                            \
+    X(std::int64_t, tcid)
 struct TServerTempPasswordListResponse {
-    std::vector<std::string> nickname;
-    std::vector<std::string> uid;
-    std::vector<std::string> desc;
-    std::vector<std::string> pw_clear;
-    std::vector<std::int64_t> start;
-    std::vector<std::int64_t> end;
-    std::vector<std::int64_t> tcid;
+    QUORIN_LIST_COLUMNS(TServerTempPasswordListResponse, QUORIN_SERVER_TEMP_PASSWORD_LIST_COLUMNS)
 };
+#undef QUORIN_SERVER_TEMP_PASSWORD_LIST_COLUMNS
+using TServerTempPasswordListRow = TServerTempPasswordListResponse::TRow;
 
 struct TServerRequestConnectionInfoResponse {
     std::int64_t connection_filetransfer_bandwidth_sent = -1;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Rows.h"
+
 // Response records of the session and instance commands.
 namespace quorin {
 
@@ -51,9 +53,13 @@ struct TInstanceInfoResponse {
     std::int64_t serverinstance_pending_connections_per_ip = -1;
 };
 
+// The addresses the server listens on ("bindinglist"), a row per address.
+#define QUORIN_BINDING_LIST_COLUMNS(X) X(std::string, ip)
 struct TBindingListResponse {
-    std::vector<std::string> ip;
+    QUORIN_LIST_COLUMNS(TBindingListResponse, QUORIN_BINDING_LIST_COLUMNS)
 };
+#undef QUORIN_BINDING_LIST_COLUMNS
+using TBindingListRow = TBindingListResponse::TRow;
 
 struct TWhoAmIResponse {
     std::string virtualserver_status;
