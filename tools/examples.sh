@@ -51,7 +51,8 @@ sim_pid=$!
 # A guest session comes onto the server and stays a moment, until the bot has greeted it.
 for i in $(seq 40); do
     kill -0 "$bot" 2>/dev/null || break
-    exec 3<>"/dev/tcp/127.0.0.1/$port" 2>/dev/null || { sleep 0.25; continue; }
+    # Refused until ts3sim listens: tried again a moment later.
+    { exec 3<>"/dev/tcp/127.0.0.1/$port"; } 2>/dev/null || { sleep 0.25; continue; }
     printf 'login serveradmin demo-pass\n\ruse sid=1\n\r' >&3
     sleep 0.5
     printf 'quit\n\r' >&3
