@@ -89,6 +89,11 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
     if (name == "whoami") return WhoAmI(session);
     if (name == "version") return Answer(DataLine("version=3.13.7 build=1655727713 platform=Linux"));
 
+    for (const auto area :
+         {&QueryEngine::InstanceCommands, &QueryEngine::GroupCommands, &QueryEngine::ClientDatabaseCommands,
+          &QueryEngine::PermissionCommands, &QueryEngine::RecordCommands})
+        if (AreaResult result = (this->*area)(session, command)) return std::move(*result);
+
     static const std::vector<std::string_view> kKnown = {
         "serverlist", "channellist",     "clientlist",      "clientupdate",         "clientmove",
         "clientkick", "channelcreate",   "channeledit",     "channeldelete",        "channelmove",
@@ -111,6 +116,12 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
     if (name == "privilegekeyuse") return PrivilegeKeyUse(session, command);
     if (name == "servernotifyregister") return NotifyRegister(session, command);
     return NotifyUnregister(session, command);
+}
+
+QueryEngine::AreaResult QueryEngine::RefusedBefore(const Session& session, bool needsServer) {
+    if (!session.loggedIn) return NotLoggedIn();
+    if (needsServer && (session.sid == 0 || FindServer(session.sid) == nullptr)) return InvalidServer();
+    return std::nullopt;
 }
 
 EngineResult QueryEngine::Help() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,28 @@ private:
     };
 
     EngineResult Dispatch(Session& session, const QueryCommand& command);
+
+    // The commands of one area, each area in a file of its own: the result for a command of the
+    // area, nullopt for any other word. RefusedBefore() says whether the session may run it yet.
+    using AreaResult = std::optional<EngineResult>;
+    // NotLoggedIn before a login, InvalidServer (when needsServer) before a use; nullopt when the
+    // session may go on.
+    AreaResult RefusedBefore(const Session& session, bool needsServer);
+    // InstanceCommands.cpp: instance, host, bindings and the virtual servers (create, delete, start, stop, info, edit,
+    // ids by port, connection info, temporary passwords, snapshots).
+    AreaResult InstanceCommands(Session& session, const QueryCommand& command);
+    // GroupCommands.cpp: server and channel groups: list, add, copy, rename, delete, members, by client,
+    // setclientchannelgroup.
+    AreaResult GroupCommands(Session& session, const QueryCommand& command);
+    // ClientDatabaseCommands.cpp: clients beyond the list: info, find, edit, poke, the database (list, info, find,
+    // edit, delete), ids and names, query logins, custom properties.
+    AreaResult ClientDatabaseCommands(Session& session, const QueryCommand& command);
+    // PermissionCommands.cpp: permissions: the table, lookups, overviews and the assignments of groups, channels and
+    // clients.
+    AreaResult PermissionCommands(Session& session, const QueryCommand& command);
+    // RecordCommands.cpp: what the server keeps besides: bans, complaints, offline messages, privilege keys and tokens,
+    // the log, gm, plugincmd, reports, password checks, the ft* commands over a file store.
+    AreaResult RecordCommands(Session& session, const QueryCommand& command);
 
     EngineResult Help();
     EngineResult Login(Session& session, const QueryCommand& command);
