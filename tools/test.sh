@@ -70,14 +70,18 @@ release() {
     ./tools/examples.sh build/release
 }
 
-# Runs in a session of its own (a process group that cleanup can end whole), bounded in time.
+# Runs as a job of its own (a process group that cleanup can end whole), bounded in time. Not in a
+# session of its own: with the kernel's autogroups a new session would get an equal share of the
+# CPU whatever its priority, and slow the stages in front of it.
 gcc_tests_log=build/release/gcc-tests.log
 start_gcc_tests() {
     ./tools/configure.sh build/release -DQUORIN_BUILD_TESTS=ON
     local idle=(chrt --idle 0)
     "${idle[@]}" true 2>/dev/null || idle=(nice -n 19)
-    setsid timeout 1800 "${idle[@]}" cmake --build build/release -j"$jobs" >"$gcc_tests_log" 2>&1 &
+    set -m
+    timeout 1800 "${idle[@]}" cmake --build build/release -j"$jobs" >"$gcc_tests_log" 2>&1 &
     gcc_tests_pid=$!
+    set +m
 }
 
 gcc_tests() {
