@@ -34,9 +34,11 @@ std::string RecordsText(const QueryCommand& command, std::string_view key) {
     return value != nullptr ? *value : std::string();
 }
 
-// A key of `length` characters of base64 letters, different for every seed.
-std::string RecordsKey(std::uint64_t seed, std::size_t length) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// A key of `length` characters, different for every seed: base64 letters (a privilege key), or
+// letters and digits only (a transfer key, written unescaped to the data port).
+std::string RecordsKey(std::uint64_t seed, std::size_t length, bool base64 = true) {
+    const std::string_view kAlphabet = base64 ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+                                              : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789AB";
     std::string key;
     std::uint64_t state = seed * 0xD1B54A32D192ED03ull + 0x8CB92BA72F3D8DD7ull;
     for (std::size_t i = 0; i < length; ++i) {
@@ -580,7 +582,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
         const std::string path = RecordsPath(*fileName);
         auto existing = findFile(cid, path);
         FileTransfer transfer;
-        transfer.serverftfid = records.nextTransferId++;
+        transfer.serverftfid = records.nextTransferId;
         transfer.clientftfid = *clientftfid;
         transfer.clid = self.clid;
         transfer.cldbid = self.databaseId;
@@ -611,7 +613,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             transfer.size = *size;
             AppendPair(out, "clientftfid", transfer.clientftfid);
             AppendPair(out, "serverftfid", transfer.serverftfid);
-            AppendPair(out, "ftkey", RecordsKey(static_cast<std::uint64_t>(transfer.serverftfid) + 17, 32));
+            AppendPair(out, "ftkey", RecordsKey(static_cast<std::uint64_t>(transfer.serverftfid) + 17, 32, false));
             AppendPair(out, "port", 30033);
             AppendPair(out, "seekpos", seekpos);
             AppendPair(out, "proto", 1);
@@ -623,11 +625,12 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             transfer.size = existing->size;
             AppendPair(out, "clientftfid", transfer.clientftfid);
             AppendPair(out, "serverftfid", transfer.serverftfid);
-            AppendPair(out, "ftkey", RecordsKey(static_cast<std::uint64_t>(transfer.serverftfid) + 17, 32));
+            AppendPair(out, "ftkey", RecordsKey(static_cast<std::uint64_t>(transfer.serverftfid) + 17, 32, false));
             AppendPair(out, "port", 30033);
             AppendPair(out, "size", existing->size);
             AppendPair(out, "proto", 1);
         }
+        ++records.nextTransferId;
         records.transfers.push_back(std::move(transfer));
         return Answer(DataLine(std::move(out)));
     }
