@@ -11,14 +11,16 @@
 namespace quorin::sim {
 namespace client_database_test {
 
-// Lobby (1) and Games (2); Viola (dbid 20) in the lobby with two custom properties, Bert (dbid 21)
-// with one.
+// Lobby (1) and Games (2); Viola (dbid 20) in the lobby, Bert (dbid 21) in Games.
 constexpr const char* kPopulation =
     "channel cid=1 name=Lobby\n"
     "channel cid=2 name=Games\n"
-    "client clid=5 cid=1 nickname=Viola dbid=20 uid=violaUid= created=1600000000 lastconnected=1700000000 ip=198.51.100.5\n"
+    "client clid=5 cid=1 nickname=Viola dbid=20 uid=violaUid= created=1600000000 lastconnected=1700000000 "
+    "ip=198.51.100.5\n"
     "client clid=6 cid=2 nickname=Bert dbid=21 uid=bertUid=\n"
-    "login name=admin password=pw\n"
+    "login name=admin password=pw\n";
+// Viola's two custom properties and Bert's one.
+constexpr const char* kCustomProperties =
     "custom dbid=20 ident=forum_id value=4711\n"
     "custom dbid=20 ident=team value=Blue\\sFox\n"
     "custom dbid=21 ident=team value=Red\n";
@@ -160,7 +162,7 @@ TEST(ClientDatabaseCommands, DatabaseKeepsClientsThatLeftUntilDeleted) {
 }
 
 TEST(ClientDatabaseCommands, CustomPropertiesAreListedPerClientAndSearched) {
-    VirtualServer server(ParsePopulation(kPopulation));
+    VirtualServer server(ParsePopulation(std::string(kPopulation) + kCustomProperties));
     auto admin = Session(server, "Admin");
     EXPECT_EQ(admin->Query("custominfo cldbid=20"),
               "cldbid=20 ident=forum_id value=4711|ident=team value=Blue\\sFox\n\r" + std::string(kOk));
