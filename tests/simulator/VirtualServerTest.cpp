@@ -92,7 +92,7 @@ TEST(VirtualServer, RefusesCommandsUntilLoggedInAndServerSelectedAndReportsMoveE
         {"clientupdate client_nickname=Red\\sFox", "error id=513 msg=nickname\\sis\\salready\\sin\\suse\n\r"},
         {"clientupdate client_nickname=" + std::string(31, 'x'), "error id=1541 msg=invalid\\sparameter\\ssize\n\r"},
         {"clientupdate client_nickname=Ünïcödé\\sBot", "error id=0 msg=ok\n\r"},
-        {"gm msg=hi", "error id=256 msg=command\\snot\\sfound\n\r"},
+        {"nosuchcommand msg=hi", "error id=256 msg=command\\snot\\sfound\n\r"},
     };
     for (const auto& [command, reply] : steps) EXPECT_EQ(client.Query(command), reply) << command;
 

@@ -63,6 +63,19 @@ std::string LeftViewLine(int cfid, int reasonid, std::string_view reasonmsg, con
     return line;
 }
 
+std::string BanLeftViewLine(int cfid, const Client& invoker, std::string_view reasonmsg, long long bantime, int clid) {
+    std::string line = "notifyclientleftview";
+    AppendPair(line, "cfid", cfid);
+    AppendPair(line, "ctid", 0);
+    AppendPair(line, "reasonid", 6);
+    AppendInvoker(line, invoker);
+    AppendPair(line, "reasonmsg", reasonmsg);
+    AppendPair(line, "bantime", bantime);
+    AppendPair(line, "clid", clid);
+    line += kLineEnd;
+    return line;
+}
+
 std::string MovedLine(int ctid, int reasonid, const Client* invoker, std::string_view reasonmsg, int clid) {
     std::string line = "notifyclientmoved";
     AppendPair(line, "ctid", ctid);

@@ -20,6 +20,10 @@ std::string LeftViewLine(int cfid, int reasonid, std::string_view reasonmsg, con
 
 // notifyclientmoved ctid=.. reasonid=.. [invokerid invokername invokeruid] [reasonmsg=..] clid=..
 // (reasonmsg only for a channel kick, reasonid 4)
+// Clients and what the server keeps: a client banned (reasonid=6), with the ban's seconds after the
+// reason: notifyclientleftview cfid=.. ctid=0 reasonid=6 invokerid.. reasonmsg=.. bantime=.. clid=..
+std::string BanLeftViewLine(int cfid, const Client& invoker, std::string_view reasonmsg, long long bantime, int clid);
+
 std::string MovedLine(int ctid, int reasonid, const Client* invoker, std::string_view reasonmsg, int clid);
 
 }  // namespace quorin::sim

@@ -74,12 +74,119 @@ struct PrivilegeKey {
     std::string customSet;
 };
 
+// Clients and what the server keeps: the client database, bans, complaints, offline messages,
+// the log and the file store of the channels.
+struct ClientRecord {
+    int cldbid = 0;
+    std::string uniqueIdentifier;
+    std::string nickname;
+    std::int64_t created = 0;        // unix time
+    std::int64_t lastConnected = 0;  // unix time
+    int totalConnections = 1;
+    std::string description;
+    std::string lastIp;
+};
+
+// A custom property of a client in the database (custominfo, customsearch).
+struct CustomProperty {
+    int cldbid = 0;
+    std::string ident;
+    std::string value;
+};
+
+// A ban: a client matches when any identity given (ip, name, uid) is its own.
+struct BanEntry {
+    int banid = 0;
+    std::string ip;
+    std::string name;
+    std::string uid;
+    std::int64_t created = 0;   // unix time
+    std::int64_t duration = 0;  // seconds; 0: for ever
+    std::string invokerName;
+    int invokerCldbid = 0;
+    std::string invokerUid;
+    std::string reason;
+    int enforcements = 0;
+};
+
+struct Complaint {
+    int tcldbid = 0;
+    int fcldbid = 0;
+    std::string message;
+    std::int64_t timestamp = 0;
+};
+
+struct OfflineMessage {
+    int msgid = 0;
+    std::string cluid;  // the receiver's on messageadd, the sender's in the lists
+    std::string toUid;
+    std::string subject;
+    std::string message;
+    std::int64_t timestamp = 0;
+    bool read = false;
+};
+
+// A file (or, with directory set, a directory) of a channel's file area; path is absolute ("/a/b").
+struct StoredFile {
+    int cid = 0;
+    std::string path;
+    std::int64_t size = 0;
+    std::int64_t datetime = 0;
+    bool directory = false;
+};
+
+struct LogEntry {
+    std::int64_t timestamp = 0;  // unix time
+    int level = 4;               // 1 error, 2 warning, 3 debug, 4 info
+    std::string channel;         // "VirtualServer", "Query", ...
+    int sid = 0;                 // 0: the instance
+    std::string msg;
+};
+
+// A transfer set up by ftinitupload or ftinitdownload; no data port moves its bytes.
+struct FileTransfer {
+    int serverftfid = 0;
+    int clientftfid = 0;
+    int clid = 0;
+    int cldbid = 0;
+    int cid = 0;
+    std::string path;  // the file's directory, "/" for the top
+    std::string name;
+    std::int64_t size = 0;
+    bool upload = false;
+};
+
+// When a privilege key was made and what it is for (privilegekeylist); none for the keys of the
+// population.
+struct PrivilegeKeyDetails {
+    std::string token;
+    std::int64_t created = 0;
+    std::string description;
+};
+
+struct ServerRecords {
+    std::vector<ClientRecord> database;  // the population's clients first, then who else came
+    std::vector<CustomProperty> custom;
+    std::vector<BanEntry> bans;
+    std::vector<Complaint> complaints;
+    std::vector<OfflineMessage> messages;
+    std::vector<StoredFile> files;
+    std::vector<FileTransfer> transfers;
+    std::vector<PrivilegeKeyDetails> keyDetails;
+    int nextCldbid = 0;  // 0: one above the highest known
+    int nextBanId = 1;
+    int nextMessageId = 1;
+    int nextTransferId = 1;
+};
+
 struct VirtualServerPopulation {
     VirtualServerInfo info;
     std::vector<Channel> channels;  // in display order; the first one is the default channel
     std::vector<Client> clients;
     std::vector<PrivilegeKey> tokens;
     int defaultCid = 0;  // 0: the first channel
+    // Clients and what the server keeps.
+    ServerRecords records;
 };
 
 // The default channel: where query clients appear and channel kicks send clients.
@@ -95,6 +202,8 @@ struct QueryLogin {
 struct Population {
     std::vector<VirtualServerPopulation> servers;
     std::vector<QueryLogin> logins;
+    // Clients and what the server keeps: the log of the instance and of every virtual server.
+    std::vector<LogEntry> log;
 };
 
 inline constexpr std::string_view kDefaultPassword = "demo-pass";

@@ -113,6 +113,16 @@ const Setters<PrivilegeKey>& TokenKeys() {
     return keys;
 }
 
+// Clients and what the server keeps: custom properties.
+const Setters<CustomProperty>& CustomKeys() {
+    static const Setters<CustomProperty> keys = {
+        {"dbid", Int(&CustomProperty::cldbid)},
+        {"ident", Text(&CustomProperty::ident)},
+        {"value", Text(&CustomProperty::value)},
+    };
+    return keys;
+}
+
 const Setters<Client>& ClientKeys() {
     static const Setters<Client> keys = {
         {"clid", Int(&Client::clid)},
@@ -216,6 +226,12 @@ public:
             Apply(token, line, TokenKeys());
             if (token.token.empty() || token.group == 0) throw LineError("token needs a token and a group");
             server.tokens.push_back(std::move(token));
+        } else if (line.name == "custom") {  // clients and what the server keeps
+            VirtualServerPopulation& server = TargetServer(line);
+            CustomProperty property;
+            Apply(property, line, CustomKeys());
+            if (property.cldbid == 0 || property.ident.empty()) throw LineError("custom needs a dbid and an ident");
+            server.records.custom.push_back(std::move(property));
         } else {
             throw LineError("unknown kind \"" + line.name + "\" (server, channel, client, login or token)");
         }

@@ -35,6 +35,8 @@ QueryEngine::QueryEngine(Population population, Dialect dialect)
     : population_(std::move(population)), dialect_(dialect) {
     // Fixed now, so that channels created or moved in front of it do not take its place.
     for (VirtualServerPopulation& server : population_.servers) server.defaultCid = DefaultChannelId(server);
+    // Clients and what the server keeps: the clients present are the database's first records.
+    for (VirtualServerPopulation& server : population_.servers) SeedClientDatabase(server);
 }
 
 bool QueryEngine::Registrations::Covers(std::initializer_list<int> cids) const {
@@ -71,7 +73,10 @@ EngineResult QueryEngine::Execute(ConnectionId id, std::string_view line) {
     session.lastCommand = Clock::now();
     QueryCommand command = ParseCommand(line);
     if (command.name.empty()) return {};  // a blank line gets no answer
-    return Dispatch(session, command);
+    EngineResult result = Dispatch(session, command);
+    // Clients and what the server keeps: the log lines of what the command did.
+    LogWhatHappened(session, command, result);
+    return result;
 }
 
 EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command) {

@@ -151,6 +151,24 @@ private:
     EngineResult ChannelMove(Session& session, const QueryCommand& command);
     EngineResult ServerEdit(Session& session, const QueryCommand& command);
 
+    // Clients and what the server keeps (ClientDatabaseCommands.cpp, RecordCommands.cpp).
+public:
+    // Seconds the ban list's ban of address has left: nullopt when none holds, 0 for a ban for ever.
+    std::optional<long long> BanLeft(const std::string& address);
+
+private:
+    // The database record of every client the server holds, added once, before any command.
+    void SeedClientDatabase(VirtualServerPopulation& server);
+    static ClientRecord* FindRecord(VirtualServerPopulation& server, int cldbid);
+    // The record of a client online, made when it has none yet.
+    ClientRecord& RecordOf(VirtualServerPopulation& server, const Client& client);
+    void WriteLog(int sid, int level, std::string channel, std::string msg);
+    // The log lines the server writes for a command carried out (logins, channels, kicks, bans).
+    void LogWhatHappened(const Session& session, const QueryCommand& command, const EngineResult& result);
+    // A client leaves for a ban (reasonid 6); a banned query client's session is closed.
+    void BanOut(Session& session, VirtualServerPopulation& server, int clid, std::int64_t seconds,
+                const std::string& reason, EngineResult& result);
+
     VirtualServerPopulation* FindServer(int sid);
     static Client* FindClient(VirtualServerPopulation& server, int clid);
     static Channel* FindChannel(VirtualServerPopulation& server, int cid);

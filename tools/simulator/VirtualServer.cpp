@@ -16,6 +16,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 // Whole seconds until `until`, rounded up and at least 1, as real servers state them.
+// The answer to an address the ban list bans (secondsLeft 0: for ever).
+std::string BanListRefusal(long long secondsLeft) {
+    return secondsLeft > 0 ? BannedLine(secondsLeft) : ErrorLine(3329, "connection failed, you are banned");
+}
+
 long long SecondsUntil(Clock::time_point until, Clock::time_point now) {
     return std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(until - now).count());
 }
@@ -302,6 +307,9 @@ void VirtualServer::Open(std::map<ConnectionId, Connection>& connections, Unique
         if (ban != bannedUntil_.end() && ban->second > now) {
             connection.output.Append(BannedLine(SecondsUntil(ban->second, now)));
             connection.closing = true;
+        } else if (auto left = engine_.BanLeft(peer.ip)) {
+            connection.output.Append(BanListRefusal(*left));
+            connection.closing = true;
         }
     }
     changed_.notify_all();
@@ -355,6 +363,14 @@ void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, 
     {
         std::lock_guard lock(mutex_);
         result = engine_.Execute(connection.id, line);
+        // A login from an address the ban list took in while the connection was open.
+        if (result.login != EngineResult::Login::kNone) {
+            if (auto left = engine_.BanLeft(connection.address)) {
+                result.reply = BanListRefusal(*left);
+                result.closeAfterReply = true;
+                result.login = EngineResult::Login::kNone;
+            }
+        }
     }
     CountLogin(connection, result);
     Deliver(connections, result.notifications);
