@@ -209,9 +209,11 @@ bool InstanceApplyServerKey(VirtualServerPopulation& server, const std::string& 
     return true;
 }
 
-// A 40-character privilege key derived from seed.
+// A 40-character privilege key derived from seed, without "/" (as the demo token), so that it
+// reads the same escaped.
 std::string InstanceMakeToken(std::uint64_t seed) {
     std::string token = MakeUniqueIdentifier(seed).substr(0, 27) + MakeUniqueIdentifier(seed + 1).substr(0, 13);
+    std::replace(token.begin(), token.end(), '/', 'S');
     return token;
 }
 
