@@ -19,7 +19,9 @@ public:
     explicit Session(const VirtualServer& server, bool selectServer = true) : client_(server.Port()) {
         client_.ReadGreeting();
         EXPECT_EQ(client_.Query("login serveradmin demo-pass"), kOk);
-        if (selectServer) EXPECT_EQ(client_.Query("use sid=1"), kOk);
+        if (selectServer) {
+            EXPECT_EQ(client_.Query("use sid=1"), kOk);
+        }
     }
     std::string Query(const std::string& command) { return client_.Query(command); }
     // The data line of a reply that must succeed, without its line end.
