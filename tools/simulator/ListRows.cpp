@@ -138,7 +138,7 @@ std::string ServerListReply(const Population& population, bool withUid, std::int
         if (!out.empty()) out += '|';
         AppendPair(out, "virtualserver_id", server.info.sid);
         AppendPair(out, "virtualserver_port", server.info.port);
-        AppendPair(out, "virtualserver_status", "online");
+        AppendPair(out, "virtualserver_status", server.running ? "online" : "offline");
         AppendPair(out, "virtualserver_clientsonline", voice);
         AppendPair(out, "virtualserver_queryclientsonline", query);
         AppendPair(out, "virtualserver_maxclients", server.info.maxClients);

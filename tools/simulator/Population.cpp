@@ -1,6 +1,10 @@
 #include "Population.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace quorin::sim {
 namespace {
@@ -96,11 +100,96 @@ Population DemoPopulation(std::string_view serveradminPassword) {
     tom.serverGroups = "7";
     server.clients = {juergen, fox, aero, sofia, zhanna, pipe, acdc, tom};
     server.tokens.push_back({std::string(kDemoToken), 6, 0, ""});
+    AddDefaultGroups(server);
 
     Population population;
     population.servers.push_back(std::move(server));
     population.logins.push_back({"serveradmin", std::string(serveradminPassword)});
     return population;
+}
+
+// Instance, virtual servers and groups.
+std::vector<std::pair<std::string, std::string>> Population::DefaultInstanceProperties() {
+    return {
+        {"serverinstance_database_version", "26"},
+        {"serverinstance_filetransfer_port", "30033"},
+        {"serverinstance_max_download_total_bandwidth", "18446744073709551615"},
+        {"serverinstance_max_upload_total_bandwidth", "18446744073709551615"},
+        {"serverinstance_guest_serverquery_group", "1"},
+        {"serverinstance_serverquery_flood_commands", "10"},
+        {"serverinstance_serverquery_flood_time", "3"},
+        {"serverinstance_serverquery_ban_time", "600"},
+        {"serverinstance_template_serveradmin_group", "3"},
+        {"serverinstance_template_serverdefault_group", "5"},
+        {"serverinstance_template_channeladmin_group", "1"},
+        {"serverinstance_template_channeldefault_group", "4"},
+        {"serverinstance_permissions_version", "19"},
+        {"serverinstance_pending_connections_per_ip", "0"},
+        {"serverinstance_serverquery_max_connections_per_ip", "5"},
+    };
+}
+
+void AddDefaultGroups(VirtualServerPopulation& server) {
+    if (server.serverGroups.empty()) {
+        server.serverGroups = {
+            {1, "Guest Server Query", 2, 0, 0, {}},
+            {2, "Admin Server Query", 2, 0, 0, {}},
+            {3, "Server Admin", 0, 0, 0, {}},
+            {4, "Normal", 0, 0, 0, {}},
+            {5, "Guest", 0, 0, 0, {}},
+            {6, "Server Admin", 1, 0, 0, {}},
+            {7, "Normal", 1, 0, 0, {}},
+            {8, "Guest", 1, 0, 0, {}},
+        };
+    }
+    if (server.channelGroups.empty()) {
+        server.channelGroups = {
+            {1, "Channel Admin", 0, 0, 0}, {2, "Operator", 0, 0, 0}, {3, "Voice", 0, 0, 0}, {4, "Guest", 0, 0, 0},
+            {5, "Channel Admin", 1, 0, 0}, {6, "Operator", 1, 0, 0}, {7, "Voice", 1, 0, 0}, {8, "Guest", 1, 0, 0},
+        };
+    }
+    // Sets of what is held already: a generated population has a hundred thousand clients.
+    std::set<std::pair<int, int>> inServerGroup;   // (sgid, cldbid)
+    std::set<std::pair<int, int>> inChannelGroup;  // (cid, cldbid)
+    for (const ServerGroup& group : server.serverGroups)
+        for (int member : group.members) inServerGroup.insert({group.sgid, member});
+    for (const ChannelGroupMember& member : server.channelGroupMembers)
+        inChannelGroup.insert({member.cid, member.cldbid});
+    for (const Client& client : server.clients) {
+        if (client.type != 0) continue;
+        std::istringstream ids(client.serverGroups);
+        for (std::string id; std::getline(ids, id, ',');) {
+            for (ServerGroup& group : server.serverGroups) {
+                if (std::to_string(group.sgid) == id && inServerGroup.insert({group.sgid, client.databaseId}).second)
+                    group.members.push_back(client.databaseId);
+            }
+        }
+        int cid = client.channelGroupInheritedChannelId != 0 ? client.channelGroupInheritedChannelId : client.cid;
+        if (inChannelGroup.insert({cid, client.databaseId}).second)
+            server.channelGroupMembers.push_back({cid, client.databaseId, client.channelGroupId});
+    }
+}
+
+void SyncClientGroups(VirtualServerPopulation& server) {
+    // Maps first: a generated population has a hundred thousand clients.
+    std::map<int, std::string> serverGroupsOf;
+    for (const ServerGroup& group : server.serverGroups) {
+        for (int member : group.members) {
+            std::string& ids = serverGroupsOf[member];
+            ids += (ids.empty() ? "" : ",") + std::to_string(group.sgid);
+        }
+    }
+    std::map<std::pair<int, int>, int> channelGroupOf;  // (cid, cldbid) to cgid
+    for (const ChannelGroupMember& member : server.channelGroupMembers)
+        channelGroupOf[{member.cid, member.cldbid}] = member.cgid;
+    for (Client& client : server.clients) {
+        if (client.type != 0) continue;
+        auto ids = serverGroupsOf.find(client.databaseId);
+        client.serverGroups = ids != serverGroupsOf.end() ? ids->second : std::string("8");
+        int cid = client.channelGroupInheritedChannelId != 0 ? client.channelGroupInheritedChannelId : client.cid;
+        auto cgid = channelGroupOf.find({cid, client.databaseId});
+        client.channelGroupId = cgid != channelGroupOf.end() ? cgid->second : 8;
+    }
 }
 
 }  // namespace quorin::sim

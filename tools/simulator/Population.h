@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What a VirtualServer holds: its virtual servers with their channels and clients, and the
@@ -179,6 +181,45 @@ struct ServerRecords {
     int nextTransferId = 1;
 };
 
+// Instance, virtual servers and groups (InstanceCommands.cpp, GroupCommands.cpp).
+// A server group (type 0 template, 1 regular, 2 query) and the database ids of its members.
+struct ServerGroup {
+    int sgid = 0;
+    std::string name;
+    int type = 1;
+    int sortid = 0;
+    int namemode = 0;
+    std::vector<int> members;  // client database ids, in the order they were added
+};
+
+// A channel group (type 0 template, 1 regular, 2 query).
+struct ChannelGroup {
+    int cgid = 0;
+    std::string name;
+    int type = 1;
+    int sortid = 0;
+    int namemode = 0;
+};
+
+// The channel group a client (by database id) holds in a channel.
+struct ChannelGroupMember {
+    int cid = 0;
+    int cldbid = 0;
+    int cgid = 0;
+};
+
+// A temporary server password (servertemppasswordadd); start and end are unix times.
+struct TempPassword {
+    std::string nickname;
+    std::string uid;
+    std::string desc;
+    std::string password;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    int tcid = 0;
+    std::string tcpw;
+};
+
 struct VirtualServerPopulation {
     VirtualServerInfo info;
     std::vector<Channel> channels;  // in display order; the first one is the default channel
@@ -187,7 +228,27 @@ struct VirtualServerPopulation {
     int defaultCid = 0;  // 0: the first channel
     // Clients and what the server keeps.
     ServerRecords records;
+    // Instance, virtual servers and groups (InstanceCommands.cpp, GroupCommands.cpp).
+    bool running = true;
+    std::int64_t createdAt = 1577836800;  // virtualserver_created
+    // serverinfo values beyond info (virtualserver_password, virtualserver_hostmessage, ...), as
+    // servercreate, a snapshot or the population file set them.
+    std::map<std::string, std::string> properties;
+    std::vector<ServerGroup> serverGroups;
+    std::vector<ChannelGroup> channelGroups;
+    std::vector<ChannelGroupMember> channelGroupMembers;
+    std::vector<TempPassword> tempPasswords;
 };
+
+// The usual groups of a new virtual server: server groups 1 Guest Server Query and 2 Admin
+// Server Query (query), 3 to 5 the templates, 6 Server Admin, 7 Normal, 8 Guest; channel groups 1 to
+// 4 the templates, 5 Channel Admin, 6 Operator, 7 Voice, 8 Guest. Leaves groups already declared
+// alone; then makes every voice client a member of the groups its client_servergroups and
+// client_channel_group_id name, so that lists and the clients agree.
+void AddDefaultGroups(VirtualServerPopulation& server);
+// Writes each voice client's client_servergroups (8 when it is in none) and client_channel_group_id
+// (8 when it holds none in its channel) from the groups, after a change of them.
+void SyncClientGroups(VirtualServerPopulation& server);
 
 // The default channel: where query clients appear and channel kicks send clients.
 int DefaultChannelId(const VirtualServerPopulation& server);
@@ -204,6 +265,11 @@ struct Population {
     std::vector<QueryLogin> logins;
     // Clients and what the server keeps: the log of the instance and of every virtual server.
     std::vector<LogEntry> log;
+    // Instance, virtual servers and groups (InstanceCommands.cpp): the instanceinfo values in a
+    // real server's order; instanceedit changes them.
+    std::vector<std::pair<std::string, std::string>> instance = DefaultInstanceProperties();
+
+    static std::vector<std::pair<std::string, std::string>> DefaultInstanceProperties();
 };
 
 inline constexpr std::string_view kDefaultPassword = "demo-pass";

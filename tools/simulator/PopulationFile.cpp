@@ -159,6 +159,50 @@ const Setters<Client>& ClientKeys() {
     return keys;
 }
 
+// Instance, virtual servers and groups: the kinds servergroup, channelgroup, channelgroupmember and
+// property (a serverinfo value).
+std::vector<int> ToIdList(const std::string& key, const std::string& value) {
+    std::vector<int> ids;
+    std::size_t start = 0;
+    while (start < value.size()) {
+        std::size_t end = value.find(',', start);
+        if (end == std::string::npos) end = value.size();
+        ids.push_back(ToInt(key, value.substr(start, end - start)));
+        start = end + 1;
+    }
+    return ids;
+}
+
+const Setters<ServerGroup>& ServerGroupKeys() {
+    static const Setters<ServerGroup> keys = {
+        {"sgid", Int(&ServerGroup::sgid)},
+        {"name", Text(&ServerGroup::name)},
+        {"type", Int(&ServerGroup::type)},
+        {"sortid", Int(&ServerGroup::sortid)},
+        {"namemode", Int(&ServerGroup::namemode)},
+        {"members", [](ServerGroup& g, const std::string& k, const std::string& v) { g.members = ToIdList(k, v); }},
+    };
+    return keys;
+}
+
+const Setters<ChannelGroup>& ChannelGroupKeys() {
+    static const Setters<ChannelGroup> keys = {
+        {"cgid", Int(&ChannelGroup::cgid)},         {"name", Text(&ChannelGroup::name)},
+        {"type", Int(&ChannelGroup::type)},         {"sortid", Int(&ChannelGroup::sortid)},
+        {"namemode", Int(&ChannelGroup::namemode)},
+    };
+    return keys;
+}
+
+const Setters<ChannelGroupMember>& ChannelGroupMemberKeys() {
+    static const Setters<ChannelGroupMember> keys = {
+        {"cid", Int(&ChannelGroupMember::cid)},
+        {"cldbid", Int(&ChannelGroupMember::cldbid)},
+        {"cgid", Int(&ChannelGroupMember::cgid)},
+    };
+    return keys;
+}
+
 template <typename Target>
 void Apply(Target& target, const QueryCommand& line, const Setters<Target>& keys) {
     if (line.records.size() > 1) throw LineError("\"|\" must be escaped as \\p in a population file");
@@ -232,8 +276,13 @@ public:
             Apply(property, line, CustomKeys());
             if (property.cldbid == 0 || property.ident.empty()) throw LineError("custom needs a dbid and an ident");
             server.records.custom.push_back(std::move(property));
+        } else if (line.name == "servergroup" || line.name == "channelgroup" || line.name == "channelgroupmember" ||
+                   line.name == "property") {
+            TakeServerStateLine(line);
         } else {
-            throw LineError("unknown kind \"" + line.name + "\" (server, channel, client, login or token)");
+            throw LineError("unknown kind \"" + line.name +
+                            "\" (server, channel, client, login, token, servergroup, channelgroup, "
+                            "channelgroupmember or property)");
         }
     }
 
@@ -241,12 +290,53 @@ public:
         if (population_.servers.empty()) population_.servers.push_back(DefaultServer());
         for (VirtualServerPopulation& server : population_.servers) {
             if (server.channels.empty()) server.channels.push_back(DefaultChannel());
+            AddDefaultGroups(server);
         }
         if (population_.logins.empty()) population_.logins.push_back({"serveradmin", std::string(password_)});
         return std::move(population_);
     }
 
 private:
+    // Instance, virtual servers and groups: the groups and serverinfo values of a server.
+    void TakeServerStateLine(const QueryCommand& line) {
+        VirtualServerPopulation& server = TargetServer(line);
+        if (line.name == "servergroup") {
+            ServerGroup group;
+            group.sgid = NextId(server.serverGroups, &ServerGroup::sgid);
+            Apply(group, line, ServerGroupKeys());
+            if (group.name.empty()) throw LineError("servergroup needs a name");
+            if (Contains(server.serverGroups, &ServerGroup::sgid, group.sgid))
+                throw LineError("sgid " + std::to_string(group.sgid) + " twice");
+            server.serverGroups.push_back(std::move(group));
+        } else if (line.name == "channelgroup") {
+            ChannelGroup group;
+            group.cgid = NextId(server.channelGroups, &ChannelGroup::cgid);
+            Apply(group, line, ChannelGroupKeys());
+            if (group.name.empty()) throw LineError("channelgroup needs a name");
+            if (Contains(server.channelGroups, &ChannelGroup::cgid, group.cgid))
+                throw LineError("cgid " + std::to_string(group.cgid) + " twice");
+            server.channelGroups.push_back(std::move(group));
+        } else if (line.name == "channelgroupmember") {
+            ChannelGroupMember member;
+            Apply(member, line, ChannelGroupMemberKeys());
+            if (!Contains(server.channels, &Channel::cid, member.cid) ||
+                !Contains(server.channelGroups, &ChannelGroup::cgid, member.cgid))
+                throw LineError("channelgroupmember needs a channel and a channel group declared before");
+            server.channelGroupMembers.push_back(member);
+        } else {
+            if (line.records.size() > 1) throw LineError("\"|\" must be escaped as \\p in a population file");
+            const std::string* key = line.Find("key");
+            const std::string* value = line.Find("value");
+            if (key == nullptr || !key->starts_with("virtualserver_"))
+                throw LineError("property needs a virtualserver_ key");
+            if (*key == "virtualserver_welcomemessage") {
+                server.info.welcomeMessage = value != nullptr ? *value : "";
+            } else {
+                server.properties[*key] = value != nullptr ? *value : "";
+            }
+        }
+    }
+
     static Channel DefaultChannel() { return {1, 0, "Default Channel", "", "", -1, 0, 0, ""}; }
 
     static VirtualServerPopulation DefaultServer() {

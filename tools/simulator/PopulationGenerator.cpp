@@ -107,6 +107,7 @@ Population GeneratedPopulation(std::size_t clients, std::string_view serveradmin
         server.clients.push_back(std::move(client));
     }
 
+    AddDefaultGroups(server);
     Population population;
     population.servers.push_back(std::move(server));
     population.logins.push_back({"serveradmin", std::string(serveradminPassword)});

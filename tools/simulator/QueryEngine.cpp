@@ -196,6 +196,8 @@ EngineResult QueryEngine::Use(Session& session, const QueryCommand& command) {
         return InvalidParameter();
     }
     if (target == nullptr) return InvalidServer();
+    // A stopped server is selected only with -virtual (InstanceCommands.cpp: serverstop).
+    if (!target->running && !command.HasOption("virtual")) return Error(1033, "server is not running");
     if (target->info.sid == session.sid && command.Find("client_nickname") == nullptr) return Ok();
 
     std::string nickname;

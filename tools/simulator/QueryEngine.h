@@ -73,6 +73,11 @@ public:
 
     const Population& State() const { return population_; }
 
+    // Instance, virtual servers and groups (InstanceCommands.cpp, GroupCommands.cpp): the group
+    // sgid (cgid) of server sid, nullptr when there is none; for the commands of other areas.
+    ServerGroup* FindServerGroup(int sid, int sgid);
+    ChannelGroup* FindChannelGroup(int sid, int cgid);
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -190,6 +195,14 @@ private:
     // the invoker moves someone else (1 a move, 4 a channel kick with reasonmsg).
     void CarryOutMoves(VirtualServerPopulation& server, const std::vector<Client*>& clients, int cid,
                        const Client* invoker, EngineResult& result, int reasonid = 1, std::string_view reasonmsg = {});
+
+    // Instance, virtual servers and groups (InstanceCommands.cpp, GroupCommands.cpp).
+    AreaResult VirtualServerCommands(Session& session, const QueryCommand& command);
+    AreaResult SnapshotCommands(Session& session, const QueryCommand& command);
+    // The sessions that selected server sid select none any more (it stopped or was deleted);
+    // their query clients leave it without a notification.
+    void DeselectServer(int sid);
+    std::int64_t UptimeSeconds() const;
 
     Population population_;
     Dialect dialect_;
