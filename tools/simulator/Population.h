@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What a VirtualServer holds: its virtual servers with their channels and clients, and the
@@ -74,12 +76,33 @@ struct PrivilegeKey {
     std::string customSet;
 };
 
+// Permissions: the values assigned on one virtual server, by holder.
+struct PermissionValue {
+    int value = 0;
+    bool negated = false;
+    bool skip = false;
+};
+using PermissionMap = std::map<int, PermissionValue>;  // permid -> value
+struct PermissionAssignments {
+    std::map<int, PermissionMap> serverGroups;                    // sgid
+    std::map<int, PermissionMap> channelGroups;                   // cgid
+    std::map<int, PermissionMap> channels;                        // cid
+    std::map<int, PermissionMap> clients;                         // cldbid
+    std::map<std::pair<int, int>, PermissionMap> channelClients;  // (cid, cldbid)
+};
+// What a new virtual server's groups hold (PermissionTable.cpp): the query groups Guest Server
+// Query (sgid 1) and Admin Server Query (2, every right), Server Admin (6), Normal (7), Guest (8),
+// the channel groups Channel Admin (5), Operator (6), Voice (7), Guest (8).
+PermissionAssignments DefaultPermissionAssignments();
+
 struct VirtualServerPopulation {
     VirtualServerInfo info;
     std::vector<Channel> channels;  // in display order; the first one is the default channel
     std::vector<Client> clients;
     std::vector<PrivilegeKey> tokens;
     int defaultCid = 0;  // 0: the first channel
+    // Permissions
+    PermissionAssignments permissions = DefaultPermissionAssignments();
 };
 
 // The default channel: where query clients appear and channel kicks send clients.
@@ -90,6 +113,9 @@ struct QueryLogin {
     std::string password;
     // b_virtualserver_notify_register (permission id 43): without it servernotifyregister fails.
     bool mayRegisterNotifications = true;
+    // Permissions: a login made by clientsetserverquerylogin acts with the rights of Guest
+    // Server Query (sgid 1) instead of Admin Server Query (2).
+    bool guestQueryRights = false;
 };
 
 struct Population {
