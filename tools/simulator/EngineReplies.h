@@ -34,6 +34,18 @@ inline EngineResult InvalidChannel() { return Error(768, "invalid channelID"); }
 inline EngineResult AlreadyInChannel() { return Error(770, "already member of channel"); }
 inline EngineResult ChannelNameInUse() { return Error(771, "channel name is already in use"); }
 
+// Permissions
+inline EngineResult InvalidPermission() { return Error(2562, "invalid permID"); }
+inline EngineResult EmptyResult() { return Error(1281, "database empty result set"); }
+// 2568 naming the permission the invoker lacks.
+inline EngineResult MissingPermission(int permid) {
+    EngineResult result =
+        Answer("error id=2568 msg=insufficient\\sclient\\spermissions failed_permid=" + std::to_string(permid) +
+               std::string(kLineEnd));
+    result.error = 2568;
+    return result;
+}
+
 // Data pairs, the line end and the ok line.
 inline std::string DataLine(std::string pairs) {
     pairs += kLineEnd;

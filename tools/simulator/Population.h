@@ -220,6 +220,25 @@ struct TempPassword {
     std::string tcpw;
 };
 
+// Permissions: the values assigned on one virtual server, by holder.
+struct PermissionValue {
+    int value = 0;
+    bool negated = false;
+    bool skip = false;
+};
+using PermissionMap = std::map<int, PermissionValue>;  // permid -> value
+struct PermissionAssignments {
+    std::map<int, PermissionMap> serverGroups;                    // sgid
+    std::map<int, PermissionMap> channelGroups;                   // cgid
+    std::map<int, PermissionMap> channels;                        // cid
+    std::map<int, PermissionMap> clients;                         // cldbid
+    std::map<std::pair<int, int>, PermissionMap> channelClients;  // (cid, cldbid)
+};
+// What a new virtual server's groups hold (PermissionTable.cpp): the query groups Guest Server
+// Query (sgid 1) and Admin Server Query (2, every right), Server Admin (6), Normal (7), Guest (8),
+// the channel groups Channel Admin (5), Operator (6), Voice (7), Guest (8).
+PermissionAssignments DefaultPermissionAssignments();
+
 struct VirtualServerPopulation {
     VirtualServerInfo info;
     std::vector<Channel> channels;  // in display order; the first one is the default channel
@@ -238,6 +257,8 @@ struct VirtualServerPopulation {
     std::vector<ChannelGroup> channelGroups;
     std::vector<ChannelGroupMember> channelGroupMembers;
     std::vector<TempPassword> tempPasswords;
+    // Permissions
+    PermissionAssignments permissions = DefaultPermissionAssignments();
 };
 
 // The usual groups of a new virtual server: server groups 1 Guest Server Query and 2 Admin
@@ -258,6 +279,9 @@ struct QueryLogin {
     std::string password;
     // b_virtualserver_notify_register (permission id 43): without it servernotifyregister fails.
     bool mayRegisterNotifications = true;
+    // Permissions: a login made by clientsetserverquerylogin acts with the rights of Guest
+    // Server Query (sgid 1) instead of Admin Server Query (2).
+    bool guestQueryRights = false;
 };
 
 struct Population {
