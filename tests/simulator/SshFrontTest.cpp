@@ -284,10 +284,14 @@ TEST(SshFront, OpenSshClientTalksToTs3simInBothDialects) {
         std::vector<std::string> arguments;
         std::string_view greeting;
         bool rawPort;
+        std::string version;
     };
     const Case cases[] = {
-        {{"--ssh-port", "0", "--password", "pw"}, kGreeting, true},
-        {{"--ssh-port", "0", "--password", "pw", "--dialect", "ts6"}, kTs6Greeting, false},
+        {{"--ssh-port", "0", "--password", "pw"}, kGreeting, true, "version=3.13.7 build=1655727713 platform=Linux"},
+        {{"--ssh-port", "0", "--password", "pw", "--dialect", "ts6"},
+         kTs6Greeting,
+         false,
+         "version=6.0.0-beta13.1 build=1721897200 platform=Linux"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.arguments.back());
@@ -307,8 +311,7 @@ TEST(SshFront, OpenSshClientTalksToTs3simInBothDialects) {
             "version\n\rwhoami\n\rquit\n\r");
         ASSERT_EQ(ssh.out.rfind(test.greeting, 0), 0u) << ssh.out << ssh.err;
         std::string replies = ssh.out.substr(test.greeting.size());
-        EXPECT_EQ(replies.rfind("version=3.13.7 build=1655727713 platform=Linux\n\rerror id=0 msg=ok\n\r", 0), 0u)
-            << replies;
+        EXPECT_EQ(replies.rfind(test.version + "\n\rerror id=0 msg=ok\n\r", 0), 0u) << replies;
         EXPECT_NE(replies.find(" client_login_name=serveradmin "), std::string::npos) << replies;
         EXPECT_TRUE(replies.ends_with("error id=0 msg=ok\n\r")) << "quit ends the session: " << replies;
         EXPECT_NE(ssh.err.find("Server host key: ssh-rsa " + fingerprint), std::string::npos) << ssh.err;

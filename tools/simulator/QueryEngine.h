@@ -73,6 +73,19 @@ public:
 
     const Population& State() const { return population_; }
 
+    // Fidelity and control (VoiceClients.cpp): voice clients steered from outside the query.
+    // A voice client enters cid (0: the default channel) and *clid names it; registered sessions
+    // get notifycliententerview.
+    EngineResult JoinVoiceClient(int sid, const std::string& nickname, int cid, int& clid);
+    // A voice client leaves the server (reasonid=8).
+    EngineResult LeaveVoiceClient(int sid, int clid);
+    // A voice client's text message (targetmode 1 private to target, 2 channel, 3 server).
+    EngineResult VoiceTextMessage(int sid, int clid, int targetmode, const std::string& text, int target);
+    // The server banned an address (a flood ban): on TS6 the sessions registered for
+    // event=bans get notifybanupdate op=add.
+    std::vector<Delivery> BanImposed(const std::string& address, std::chrono::milliseconds duration,
+                                     std::string_view reason);
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -172,6 +185,12 @@ private:
     // the invoker moves someone else (1 a move, 4 a channel kick with reasonmsg).
     void CarryOutMoves(VirtualServerPopulation& server, const std::vector<Client*>& clients, int cid,
                        const Client* invoker, EngineResult& result, int reasonid = 1, std::string_view reasonmsg = {});
+
+    // Fidelity (VoiceClients.cpp): a unique identifier as the dialect's servers give them
+    // (28 characters on TS3, 44 on TS6), and the population's voice clients given such ids.
+    std::string UniqueIdentifierOf(std::uint64_t seed) const;
+    void IdentifiersForDialect();
+    int lastBanId_ = 0;
 
     Population population_;
     Dialect dialect_;
