@@ -97,7 +97,7 @@ private:
         bool textChannel = false;
         bool textPrivate = false;
         bool tokenUsed = false;
-        bool bans = false;  // TS6 only; never raised
+        bool bans = false;  // TS6 only; raised for the server's own bans (BanImposed)
 
         // server, or a channel registration for one of cids (or for every channel).
         bool Covers(std::initializer_list<int> cids) const;
