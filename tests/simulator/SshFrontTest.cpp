@@ -584,7 +584,7 @@ TEST(SshFront, PtyLineEditorCountsCharacters) {
     client.Send(umlauts + "\r");
     ASSERT_TRUE(server.WaitForLines(2, 5s));
     EXPECT_EQ(server.Lines()[0], "whoami");
-    const std::string& capped = server.Lines()[1];
+    const std::string capped = server.Lines()[1];
     EXPECT_EQ(capped.size(), 2 * SshFront::kMaxPtyLine);
     EXPECT_TRUE(capped == umlauts.substr(0, 2 * SshFront::kMaxPtyLine)) << "the cap split or changed a character";
     std::string echo = client.ReadUntil(std::string(umlauts.substr(0, 2 * SshFront::kMaxPtyLine)) + "\r\n");
