@@ -217,7 +217,11 @@ TEST(HostileClients, Ts3simWaitsWithoutSpinningWhenDescriptorsRunOut) {
         std::string greeting;  // the first bytes a served connection gets, up to their line end
         std::string lineEnd;
     } cases[] = {
-        {"raw query", {"--idle-timeout", "0"}, "ts3sim listening on 127.0.0.1:", "TS3\n\r", "\n\r"},
+        {"raw query",
+         {"--idle-timeout", "0", "--max-connections-per-ip", "0"},
+         "ts3sim listening on 127.0.0.1:",
+         "TS3\n\r",
+         "\n\r"},
         {"ssh", {"--dialect", "ts6"}, "ts3sim ssh listening on 127.0.0.1:", "SSH-2.0-", "\r\n"},
     };
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);

@@ -284,10 +284,14 @@ TEST(SshFront, OpenSshClientTalksToTs3simInBothDialects) {
         std::vector<std::string> arguments;
         std::string_view greeting;
         bool rawPort;
+        std::string version;
     };
     const Case cases[] = {
-        {{"--ssh-port", "0", "--password", "pw"}, kGreeting, true},
-        {{"--ssh-port", "0", "--password", "pw", "--dialect", "ts6"}, kTs6Greeting, false},
+        {{"--ssh-port", "0", "--password", "pw"}, kGreeting, true, "version=3.13.7 build=1655727713 platform=Linux"},
+        {{"--ssh-port", "0", "--password", "pw", "--dialect", "ts6"},
+         kTs6Greeting,
+         false,
+         "version=6.0.0-beta13.1 build=1721897200 platform=Linux"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.arguments.back());
@@ -307,8 +311,7 @@ TEST(SshFront, OpenSshClientTalksToTs3simInBothDialects) {
             "version\n\rwhoami\n\rquit\n\r");
         ASSERT_EQ(ssh.out.rfind(test.greeting, 0), 0u) << ssh.out << ssh.err;
         std::string replies = ssh.out.substr(test.greeting.size());
-        EXPECT_EQ(replies.rfind("version=3.13.7 build=1655727713 platform=Linux\n\rerror id=0 msg=ok\n\r", 0), 0u)
-            << replies;
+        EXPECT_EQ(replies.rfind(test.version + "\n\rerror id=0 msg=ok\n\r", 0), 0u) << replies;
         EXPECT_NE(replies.find(" client_login_name=serveradmin "), std::string::npos) << replies;
         EXPECT_TRUE(replies.ends_with("error id=0 msg=ok\n\r")) << "quit ends the session: " << replies;
         EXPECT_NE(ssh.err.find("Server host key: ssh-rsa " + fingerprint), std::string::npos) << ssh.err;
@@ -511,6 +514,81 @@ TEST(SshFront, RefusesASecondChannelAndLogsInAtTheBackend) {
     EXPECT_NE(client.ReadUntil("error id=0 msg=ok\n\r").find(" client_login_name "), std::string::npos);
     client.Send("login serveradmin pw\n\r");
     EXPECT_EQ(client.ReadUntil("\n\r"), "error id=0 msg=ok\n\r");
+}
+
+// A banned address reads over SSH as over the raw port: the greeting, 3329 with the time the ban
+// has left, and the end of the session (the front's hidden login does not swallow the 3329).
+TEST(SshFront, BannedAddressGetsTheBanLineAsOverTheRawPort) {
+    VirtualServer server(DemoPopulation("pw"));
+    server.Ban("127.0.0.1", 7s);
+    const std::string expected = std::string(kGreeting) +
+                                 "error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned "
+                                 "extra_msg=you\\smay\\sretry\\sin\\s7\\sseconds\n\r";
+    TestClient raw(server.Port());
+    std::string received;
+    EXPECT_EQ(raw.ReadToEnd(received), TestClient::End::kClosed);
+    EXPECT_EQ(received, expected);
+    SshFront front(FrontOptions(), AdoptingBackend(server), true);
+    SshClient client(front.Port(), "pw");
+    ASSERT_TRUE(client.Authenticated());
+    EXPECT_EQ(client.ReadUntil("seconds\n\r"), expected);
+    EXPECT_TRUE(client.WaitForEof());
+}
+
+// The front's hidden login costs nothing of the flood budget: over SSH, as over the raw port,
+// the eleventh command (the raw login counted) is the first refused with 524.
+TEST(SshFront, HiddenLoginIsFreeOfTheFloodBudget) {
+    VirtualServerOptions options;
+    options.flood = {10, 60s, 0ms};
+    VirtualServer server(DemoPopulation("pw"), options);
+    std::string versions;
+    for (int i = 0; i < 10; ++i) versions += "version\n\r";
+    const std::string refused = "error id=524 msg=client\\sis\\sflooding extra_msg=please\\swait\\s";
+    auto okCount = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(kOk); at != std::string::npos; at = text.find(kOk, at + 1)) ++count;
+        return count;
+    };
+
+    TestClient raw(server.Port());
+    raw.ReadGreeting();
+    raw.Send("login serveradmin pw\n\r" + versions);
+    std::string rawReplies = raw.ReadUntil("seconds\n\r");
+    EXPECT_EQ(okCount(rawReplies), 10u) << rawReplies;
+    EXPECT_NE(rawReplies.find(refused), std::string::npos) << rawReplies;
+
+    SshFront front(FrontOptions(), AdoptingBackend(server), true);
+    SshClient client(front.Port(), "pw");
+    ASSERT_TRUE(client.Authenticated());
+    client.ReadUntil("specific command.\n\r");
+    client.Send(versions + "version\n\r");
+    std::string sshReplies = client.ReadUntil("seconds\n\r");
+    EXPECT_EQ(okCount(sshReplies), 10u) << sshReplies;
+    EXPECT_NE(sshReplies.find(refused), std::string::npos) << sshReplies;
+}
+
+// The PTY line editor works in characters: a backspace takes a whole two-byte `ü` (one
+// "\b \b" echoed), and the 4096-character cap keeps 4096 of them (8192 bytes).
+TEST(SshFront, PtyLineEditorCountsCharacters) {
+    ScriptedServer server;
+    server.Expect(Reply("error id=0 msg=ok\n\r"));
+    server.Expect(Reply("error id=0 msg=ok\n\r"));
+    SshFront front(FrontOptions(), server.Port(), false);
+    SshClient client(front.Port(), "pw", true);
+    ASSERT_TRUE(client.Authenticated());
+    std::string umlauts;
+    for (std::size_t i = 0; i <= SshFront::kMaxPtyLine; ++i) umlauts += "\xC3\xBC";
+    client.Send(
+        "who\xC3\xBC\x7f"
+        "ami\r");
+    client.Send(umlauts + "\r");
+    ASSERT_TRUE(server.WaitForLines(2, 5s));
+    EXPECT_EQ(server.Lines()[0], "whoami");
+    const std::string capped = server.Lines()[1];
+    EXPECT_EQ(capped.size(), 2 * SshFront::kMaxPtyLine);
+    EXPECT_TRUE(capped == umlauts.substr(0, 2 * SshFront::kMaxPtyLine)) << "the cap split or changed a character";
+    std::string echo = client.ReadUntil(std::string(umlauts.substr(0, 2 * SshFront::kMaxPtyLine)) + "\r\n");
+    EXPECT_NE(echo.find("who\xC3\xBC\b \bami\r\n"), std::string::npos) << echo;
 }
 
 // The destructor ends promptly with a connection stuck before the key exchange and a session

@@ -76,6 +76,10 @@ TEST(Ts3sim, RejectsBadOptionsWithAMessage) {
         {{"--dialect", "ts5"}, "ts3sim: --dialect needs ts3 or ts6"},
         {{"--population", "/nonexistent/population.txt"}, "ts3sim: cannot read population file"},
         {{"--max-line", "10"}, "ts3sim: --max-line needs a number from 64"},
+        {{"--flood-hint", "minutes"}, "ts3sim: --flood-hint needs seconds or ms"},
+        {{"--idle-counts", "bytes"}, "ts3sim: --idle-counts needs lines or commands"},
+        {{"--max-connections-per-ip", "-1"}, "ts3sim: --max-connections-per-ip needs a number from 0"},
+        {{"--control-port", "70000"}, "ts3sim: --control-port needs a number from 0 to 65535"},
         // Reachable from other machines, the documented password would let anyone in.
         {{"--bind", "0.0.0.0"},
          "ts3sim: --bind 0.0.0.0 is reachable from other machines: give serveradmin a "

@@ -10,7 +10,7 @@ void AppendInvoker(std::string& out, const Client& invoker) {
     AppendPair(out, "invokeruid", invoker.uniqueIdentifier);
 }
 
-std::string EnterViewLine(const Client& client) {
+std::string EnterViewLine(const Client& client, Dialect dialect) {
     std::string line = "notifycliententerview";
     AppendPair(line, "cfid", 0);
     AppendPair(line, "ctid", client.cid);
@@ -25,6 +25,7 @@ std::string EnterViewLine(const Client& client) {
     AppendPair(line, "client_output_hardware", client.outputHardware);
     AppendPair(line, "client_meta_data", "");
     AppendPair(line, "client_is_recording", client.isRecording);
+    if (dialect == Dialect::kTs6) AppendPair(line, "client_is_streaming", 0);
     AppendPair(line, "client_database_id", client.databaseId);
     AppendPair(line, "client_channel_group_id", client.channelGroupId);
     AppendPair(line, "client_servergroups", client.serverGroups);
@@ -83,6 +84,37 @@ std::string MovedLine(int ctid, int reasonid, const Client* invoker, std::string
     if (invoker != nullptr) AppendInvoker(line, *invoker);
     if (reasonid == 4) AppendPair(line, "reasonmsg", reasonmsg);
     AppendPair(line, "clid", clid);
+    line += kLineEnd;
+    return line;
+}
+
+std::string BanUpdateLine(std::string_view op, int banid, std::string_view ip, long long created,
+                          long long durationSeconds, std::string_view reason) {
+    std::string line = "notifybanupdate";
+    AppendPair(line, "op", op);
+    AppendPair(line, "banid", banid);
+    AppendPair(line, "ip", ip);
+    AppendPair(line, "name", "");
+    AppendPair(line, "uid", "");
+    AppendPair(line, "mytsid", "");
+    AppendPair(line, "lastnickname", "");
+    AppendPair(line, "created", created);
+    AppendPair(line, "duration", durationSeconds);
+    AppendPair(line, "invokername", "Server");
+    AppendPair(line, "invokercldbid", 0);
+    AppendPair(line, "invokeruid", "");
+    AppendPair(line, "reason", reason);
+    AppendPair(line, "enforcements", 0);
+    line += kLineEnd;
+    return line;
+}
+
+std::string TextMessageLine(int targetmode, std::string_view message, int target, const Client& invoker) {
+    std::string line = "notifytextmessage";
+    AppendPair(line, "targetmode", targetmode);
+    AppendPair(line, "msg", message);
+    if (targetmode == 1) AppendPair(line, "target", target);
+    AppendInvoker(line, invoker);
     line += kLineEnd;
     return line;
 }

@@ -37,6 +37,7 @@ QueryEngine::QueryEngine(Population population, Dialect dialect)
     for (VirtualServerPopulation& server : population_.servers) server.defaultCid = DefaultChannelId(server);
     // Clients and what the server keeps: the clients present are the database's first records.
     for (VirtualServerPopulation& server : population_.servers) SeedClientDatabase(server);
+    IdentifiersForDialect();
 }
 
 bool QueryEngine::Registrations::Covers(std::initializer_list<int> cids) const {
@@ -57,7 +58,9 @@ std::vector<Delivery> QueryEngine::Disconnect(ConnectionId id, LeaveReason reaso
     auto found = sessions_.find(id);
     if (found == sessions_.end()) return {};
     EngineResult result;
-    if (reason == LeaveReason::kConnectionLost) {
+    if (reason == LeaveReason::kLeft && dialect_ == Dialect::kTs6) {
+        DropFromServer(found->second);  // TS6: a session closed without quit leaves no left view
+    } else if (reason == LeaveReason::kConnectionLost) {
         LeaveServer(found->second, 3, "connection lost", result);
     } else {
         LeaveServer(found->second, 8, "leaving", result);
@@ -92,7 +95,9 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
     if (name == "logout") return Logout(session);
     if (name == "use") return Use(session, command);
     if (name == "whoami") return WhoAmI(session);
-    if (name == "version") return Answer(DataLine("version=3.13.7 build=1655727713 platform=Linux"));
+    if (name == "version")
+        return Answer(DataLine(dialect_ == Dialect::kTs6 ? "version=6.0.0-beta13.1 build=1721897200 platform=Linux"
+                                                         : "version=3.13.7 build=1655727713 platform=Linux"));
 
     for (const auto area :
          {&QueryEngine::InstanceCommands, &QueryEngine::GroupCommands, &QueryEngine::ClientDatabaseCommands,
@@ -236,7 +241,7 @@ EngineResult QueryEngine::Use(Session& session, const QueryCommand& command) {
     query.badges.clear();
     session.sid = target->info.sid;
     session.clid = query.clid;
-    std::string enter = EnterViewLine(query);
+    std::string enter = EnterViewLine(query, dialect_);
     NotifyServerOrChannels(session.sid, enter, {query.cid}, result);
     target->clients.push_back(std::move(query));
     return result;

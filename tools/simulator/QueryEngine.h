@@ -77,6 +77,18 @@ public:
     // sgid (cgid) of server sid, nullptr when there is none; for the commands of other areas.
     ServerGroup* FindServerGroup(int sid, int sgid);
     ChannelGroup* FindChannelGroup(int sid, int cgid);
+    // Fidelity and control (VoiceClients.cpp): voice clients steered from outside the query.
+    // A voice client enters cid (0: the default channel) and *clid names it; registered sessions
+    // get notifycliententerview.
+    EngineResult JoinVoiceClient(int sid, const std::string& nickname, int cid, int& clid);
+    // A voice client leaves the server (reasonid=8).
+    EngineResult LeaveVoiceClient(int sid, int clid);
+    // A voice client's text message (targetmode 1 private to target, 2 channel, 3 server).
+    EngineResult VoiceTextMessage(int sid, int clid, int targetmode, const std::string& text, int target);
+    // The server banned an address (a flood ban): on TS6 the sessions registered for
+    // event=bans get notifybanupdate op=add.
+    std::vector<Delivery> BanImposed(const std::string& address, std::chrono::milliseconds duration,
+                                     std::string_view reason);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -89,7 +101,7 @@ private:
         bool textChannel = false;
         bool textPrivate = false;
         bool tokenUsed = false;
-        bool bans = false;  // TS6 only; never raised
+        bool bans = false;  // TS6 only; raised for the server's own bans (BanImposed)
 
         // server, or a channel registration for one of cids (or for every channel).
         bool Covers(std::initializer_list<int> cids) const;
@@ -203,6 +215,11 @@ private:
     // their query clients leave it without a notification.
     void DeselectServer(int sid);
     std::int64_t UptimeSeconds() const;
+    // Fidelity (VoiceClients.cpp): a unique identifier as the dialect's servers give them
+    // (28 characters on TS3, 44 on TS6), and the population's voice clients given such ids.
+    std::string UniqueIdentifierOf(std::uint64_t seed) const;
+    void IdentifiersForDialect();
+    int lastBanId_ = 0;
 
     Population population_;
     Dialect dialect_;

@@ -110,10 +110,12 @@ struct Link {
 
     // The PTY line editor.
     std::string editLine;
+    std::size_t editCharacters = 0;  // UTF-8 code points in editLine
+    bool droppingCharacter = false;  // the bytes of a character beyond the line limit go
     char lastLineEnd = 0;
 
     void FromBackend(std::string_view bytes);
-    bool CompleteLine(std::string line);
+    void CompleteLine(std::string line);
     void FromClient(std::string_view bytes);
     // While the backend does not take the client's bytes (or the client does not read its echo),
     // they stay in libssh, which then grants the client no more window.
@@ -137,10 +139,7 @@ void Link::FromBackend(std::string_view bytes) {
         std::size_t end = lf + 1 < pendingLine.size() && pendingLine[lf + 1] == '\r' ? lf + 2 : lf + 1;
         std::string line = pendingLine.substr(0, end);
         pendingLine.erase(0, end);
-        if (!CompleteLine(std::move(line))) {
-            pendingLine.clear();
-            return;
-        }
+        CompleteLine(std::move(line));
         if (!hideLoginReply && !pty) {
             toClient += pendingLine;
             pendingLine.clear();
@@ -153,19 +152,17 @@ void Link::FromBackend(std::string_view bytes) {
     }
 }
 
-// False when the backend refused the login: nothing more of it reaches the client.
-bool Link::CompleteLine(std::string line) {
+// The reply to the hidden login is swallowed when it is ok; any other (3329 for a banned
+// address, or a refused login) reaches the client, as the answer a raw connection gets.
+void Link::CompleteLine(std::string line) {
     ++linesSeen;
     bool reply = line.rfind("error id=", 0) == 0;
     if (hideLoginReply && linesSeen == 3) {
         hideLoginReply = false;
-        if (line.rfind("error id=0 ", 0) == 0) return true;
-        backendEnded = true;
-        return false;
+        if (line.rfind("error id=0 ", 0) == 0) return;
     }
     toClient += line;
     if (pty && (reply || linesSeen == 2)) toClient += SshFront::kPrompt;
-    return true;
 }
 
 void Link::FromClient(std::string_view bytes) {
@@ -179,10 +176,14 @@ void Link::FromClient(std::string_view bytes) {
 }
 
 // What a real server's line editor does for a terminal: echo, backspace, and lines cut at
-// kMaxPtyLine characters. CR, LF, CR LF and LF CR each end one line.
+// kMaxPtyLine characters. CR, LF, CR LF and LF CR each end one line. It counts and erases UTF-8
+// code points, not bytes: a backspace takes a whole `ü`, and a character's bytes arriving in
+// separate packets stay together.
 void Link::EditorInput(std::string_view bytes) {
+    auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
     for (char c : bytes) {
         if (c == '\r' || c == '\n') {
+            droppingCharacter = false;
             bool pair = lastLineEnd != 0 && lastLineEnd != c && editLine.empty();
             lastLineEnd = pair ? 0 : c;
             if (pair) continue;
@@ -196,18 +197,31 @@ void Link::EditorInput(std::string_view bytes) {
                     earlyInput += editLine + "\n";
                 }
                 editLine.clear();
+                editCharacters = 0;
             }
             continue;
         }
         lastLineEnd = 0;
         if (c == '\x7f' || c == '\b') {
+            droppingCharacter = false;
             if (!editLine.empty()) {
+                while (editLine.size() > 1 && continuation(editLine.back())) editLine.pop_back();
                 editLine.pop_back();
+                --editCharacters;
                 toClient += "\b \b";
             }
-        } else if (editLine.size() < SshFront::kMaxPtyLine) {
+        } else if (continuation(c) && (droppingCharacter || !editLine.empty())) {
+            if (!droppingCharacter) {
+                editLine += c;
+                toClient += c;
+            }
+        } else if (editCharacters < SshFront::kMaxPtyLine) {
+            droppingCharacter = false;
             editLine += c;
+            ++editCharacters;
             toClient += c;
+        } else {
+            droppingCharacter = true;
         }
     }
 }
@@ -277,11 +291,11 @@ static int OnFd(socket_t, int, void*) { return 0; }
 
 }  // namespace
 
-BackendConnector AdoptingBackend(VirtualServer& server) {
-    return [&server](const PeerAddress& client) {
+BackendConnector AdoptingBackend(VirtualServer& server, bool frontLogsIn) {
+    return [&server, frontLogsIn](const PeerAddress& client) {
         int ends[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return UniqueFd();
-        server.Adopt(UniqueFd(ends[0]), client);
+        server.Adopt(UniqueFd(ends[0]), client, frontLogsIn ? 1 : 0);
         return UniqueFd(ends[1]);
     };
 }

@@ -43,7 +43,10 @@ using BackendConnector = std::function<UniqueFd(const PeerAddress& client)>;
 class VirtualServer;
 
 // Each session gets one end of a new socketpair; `server` adopts the other end (no TCP port).
-BackendConnector AdoptingBackend(VirtualServer& server);
+// frontLogsIn: the front sends its own hidden `login` first (loginToBackend), which the server
+// then does not count against the flood limit, so that over SSH the client's commands meet the
+// same budget as over the raw port.
+BackendConnector AdoptingBackend(VirtualServer& server, bool frontLogsIn = true);
 // Accepts exactly the given query logins (name and password).
 std::function<bool(const std::string&, const std::string&)> QueryLoginCheck(std::vector<QueryLogin> logins);
 
@@ -52,7 +55,8 @@ std::function<bool(const std::string&, const std::string&)> QueryLoginCheck(std:
 // The SSH user and password are the query login. Each connection may open one `session`
 // channel (a second one is refused); its `shell` passes bytes both ways unchanged. A client that
 // asks for a PTY gets what a real server gives it: a line editor with a prompt, echo, and input
-// lines cut at 4096 characters.
+// lines cut at 4096 characters (UTF-8 code points). A refused hidden login (e.g. 3329 for a
+// banned address) reaches the client as it would over the raw port.
 //
 // Threads: one accepts connections; each SSH connection has a thread of its own that alone
 // uses its libssh session. Every wait is bounded; the destructor closes every session and joins

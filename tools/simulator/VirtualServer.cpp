@@ -25,6 +25,11 @@ long long SecondsUntil(Clock::time_point until, Clock::time_point now) {
     return std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(until - now).count());
 }
 
+// 524 with the other hint real servers were seen to give: `extra_msg=retry\sin\s1985ms`.
+std::string FloodingLineInMillis(long long millisToWait) {
+    return ErrorLine(524, "client is flooding", "retry in " + std::to_string(millisToWait) + "ms");
+}
+
 }  // namespace
 
 struct VirtualServer::Connection {
@@ -41,6 +46,7 @@ struct VirtualServer::Connection {
     Clock::time_point lastLine = Clock::now();
     std::deque<Clock::time_point> recentCommands;
     Clock::time_point throttledUntil;  // after a 524: until the window admits a command again
+    int frontLines = 0;                // lines of an SSH front's own still to come: not counted
 };
 
 VirtualServer::VirtualServer(Population population, VirtualServerOptions options)
@@ -48,6 +54,7 @@ VirtualServer::VirtualServer(Population population, VirtualServerOptions options
       engine_(std::move(population), options_.dialect),
       listener_(options_.listen ? ListenTcp(options_.bindAddress, options_.port) : UniqueFd()) {
     if (listener_) port_ = LocalPort(listener_.Get());
+    listening_ = static_cast<bool>(listener_);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -95,11 +102,11 @@ int VirtualServer::MoveOnItsOwn(int clid, int cid, int sid) {
     return result.error;
 }
 
-void VirtualServer::Adopt(UniqueFd connection, PeerAddress peer) {
+void VirtualServer::Adopt(UniqueFd connection, PeerAddress peer, int frontLines) {
     MakeNonBlocking(connection.Get());
     {
         std::lock_guard lock(mutex_);
-        adopted_.emplace_back(std::move(connection), std::move(peer));
+        adopted_.push_back({std::move(connection), std::move(peer), frontLines});
     }
     wake_.Wake();
 }
@@ -134,6 +141,11 @@ std::size_t VirtualServer::Bans() const {
     return bans_;
 }
 
+std::size_t VirtualServer::RefusedConnections() const {
+    std::lock_guard lock(mutex_);
+    return refusedConnections_;
+}
+
 std::size_t VirtualServer::Connections() const {
     std::lock_guard lock(mutex_);
     return connections_;
@@ -144,13 +156,16 @@ bool VirtualServer::WaitForConnections(std::size_t count, std::chrono::milliseco
     return changed_.wait_for(lock, limit, [&] { return connections_ >= count; });
 }
 
-void VirtualServer::Ban(const std::string& address, std::chrono::milliseconds duration) {
+void VirtualServer::Ban(const std::string& address, std::chrono::milliseconds duration, std::string_view reason) {
     {
         std::lock_guard lock(mutex_);
         bannedUntil_[address] = Clock::now() + duration;
         ++bans_;
+        for (Delivery& delivery : engine_.BanImposed(address, duration, reason))
+            pending_.push_back(std::move(delivery));
     }
     changed_.notify_all();
+    wake_.Wake();
 }
 
 void VirtualServer::DropConnections() {
@@ -159,6 +174,101 @@ void VirtualServer::DropConnections() {
     wake_.Wake();
     if (std::this_thread::get_id() == thread_.get_id()) return;
     changed_.wait(lock, [&] { return dropsDone_ >= request || !serving_; });
+}
+
+VirtualServer::JoinResult VirtualServer::Join(const std::string& nickname, int cid, int sid) {
+    JoinResult joined;
+    {
+        std::lock_guard lock(mutex_);
+        EngineResult result = engine_.JoinVoiceClient(sid, nickname, cid, joined.clid);
+        joined.error = result.error;
+        for (Delivery& delivery : result.notifications) pending_.push_back(std::move(delivery));
+    }
+    wake_.Wake();
+    return joined;
+}
+
+int VirtualServer::Leave(int clid, int sid) {
+    EngineResult result;
+    {
+        std::lock_guard lock(mutex_);
+        result = engine_.LeaveVoiceClient(sid, clid);
+        for (Delivery& delivery : result.notifications) pending_.push_back(std::move(delivery));
+    }
+    wake_.Wake();
+    return result.error;
+}
+
+int VirtualServer::Say(int clid, int targetmode, const std::string& text, int target, int sid) {
+    EngineResult result;
+    {
+        std::lock_guard lock(mutex_);
+        result = engine_.VoiceTextMessage(sid, clid, targetmode, text, target);
+        for (Delivery& delivery : result.notifications) pending_.push_back(std::move(delivery));
+    }
+    wake_.Wake();
+    return result.error;
+}
+
+void VirtualServer::StopListening() {
+    std::unique_lock lock(mutex_);
+    wantListening_ = false;
+    std::uint64_t request = ++listeningRequested_;
+    wake_.Wake();
+    if (std::this_thread::get_id() == thread_.get_id()) return;
+    changed_.wait(lock, [&] { return listeningDone_ >= request || !serving_; });
+}
+
+bool VirtualServer::StartListening(std::string* reason) {
+    std::unique_lock lock(mutex_);
+    wantListening_ = true;
+    std::uint64_t request = ++listeningRequested_;
+    wake_.Wake();
+    if (std::this_thread::get_id() == thread_.get_id()) return true;
+    changed_.wait(lock, [&] { return listeningDone_ >= request || !serving_; });
+    if (reason != nullptr) *reason = serving_ ? listenError_ : "the server has ended";
+    return serving_ && listenError_.empty();
+}
+
+bool VirtualServer::Listening() const {
+    std::lock_guard lock(mutex_);
+    return listening_;
+}
+
+bool VirtualServer::ApplyListening(std::map<ConnectionId, Connection>& connections) {
+    bool want = false;
+    std::uint64_t request = 0;
+    {
+        std::lock_guard lock(mutex_);
+        want = wantListening_;
+        request = listeningRequested_;
+        if (request == listeningDone_) return false;
+    }
+    bool closed = false;
+    std::string error;
+    if (!want) {
+        listener_.Reset();
+        suspended_ = true;
+        for (auto& [id, connection] : connections) connection.broken = connection.lost = true;
+        closed = !connections.empty();
+    } else {
+        suspended_ = false;
+        if (!listener_ && options_.listen) {
+            try {
+                listener_ = ListenTcp(options_.bindAddress, port_);
+            } catch (const std::exception& failure) {
+                error = failure.what();
+            }
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        listeningDone_ = request;
+        listening_ = static_cast<bool>(listener_);
+        listenError_ = error;
+    }
+    changed_.notify_all();
+    return closed;
 }
 
 void VirtualServer::Record(const std::vector<MoveReport>& moves) {
@@ -209,7 +319,7 @@ void VirtualServer::Run() {
         closing_.Service(fds.data() + closingStart, fds.size() - closingStart);
         {
             std::vector<Delivery> pending;
-            std::vector<std::pair<UniqueFd, PeerAddress>> adopted;
+            std::vector<Adopted> adopted;
             {
                 std::lock_guard lock(mutex_);
                 pending.swap(pending_);
@@ -217,7 +327,11 @@ void VirtualServer::Run() {
                 drops = dropsRequested_;
             }
             Deliver(connections, pending);
-            for (auto& [fd, peer] : adopted) Open(connections, std::move(fd), peer);
+            ApplyListening(connections);
+            for (Adopted& next : adopted) {
+                // A stopped server serves no connection: it ends at once.
+                if (!suspended_) Open(connections, std::move(next.fd), next.peer, next.frontLines);
+            }
             if (drops > dropsDone) {
                 for (auto& [id, connection] : connections) connection.broken = connection.lost = true;
             }
@@ -290,8 +404,24 @@ void VirtualServer::AcceptAll(std::map<ConnectionId, Connection>& connections) {
     }
 }
 
-void VirtualServer::Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer) {
+void VirtualServer::Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer,
+                         int frontLines) {
+    if (options_.maxConnectionsPerIp > 0) {
+        auto same = std::count_if(connections.begin(), connections.end(),
+                                  [&](const auto& entry) { return entry.second.address == peer.ip; });
+        if (same >= options_.maxConnectionsPerIp) {
+            // One too many from this address: closed before the greeting.
+            {
+                std::lock_guard lock(mutex_);
+                ++connections_;
+                ++refusedConnections_;
+            }
+            changed_.notify_all();
+            return;
+        }
+    }
     Connection connection;
+    connection.frontLines = frontLines;
     connection.id = nextId_++;
     connection.address = peer.ip;
     connection.fd = std::move(fd);
@@ -349,8 +479,9 @@ void VirtualServer::HandleInput(std::map<ConnectionId, Connection>& connections,
 
 void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, Connection& connection,
                                const std::string& line) {
-    connection.lastLine = Clock::now();
-    if (line.find_first_not_of(" \t") == std::string::npos) return;  // blank lines get no answer
+    const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+    if (!blank || options_.blankLinesKeepAlive) connection.lastLine = Clock::now();
+    if (blank) return;  // blank lines get no answer
     if (options_.recordLines) {
         {
             std::lock_guard lock(mutex_);
@@ -358,7 +489,11 @@ void VirtualServer::HandleLine(std::map<ConnectionId, Connection>& connections, 
         }
         changed_.notify_all();
     }
-    if (RefuseFlood(connection)) return;
+    if (connection.frontLines > 0) {
+        --connection.frontLines;  // the front's own line: free of the flood budget
+    } else if (RefuseFlood(connection)) {
+        return;
+    }
     EngineResult result;
     {
         std::lock_guard lock(mutex_);
@@ -392,7 +527,7 @@ bool VirtualServer::RefuseFlood(Connection& connection) {
     auto& recent = connection.recentCommands;
     while (!recent.empty() && now - recent.front() >= limit.period) recent.pop_front();
     if (now < connection.throttledUntil && limit.banTime.count() > 0) {
-        Ban(connection.address, limit.banTime);
+        Ban(connection.address, limit.banTime, "flooding");
         connection.output.Append(BannedLine(SecondsUntil(now + limit.banTime, now)));
         connection.closing = true;
         return true;
@@ -403,7 +538,12 @@ bool VirtualServer::RefuseFlood(Connection& connection) {
     }
     // The refused command is not counted: the window admits one again when its oldest leaves.
     connection.throttledUntil = recent.front() + limit.period;
-    connection.output.Append(FloodingLine(SecondsUntil(connection.throttledUntil, now)));
+    if (limit.hint == FloodLimit::Hint::kMilliseconds) {
+        auto millis = std::chrono::ceil<std::chrono::milliseconds>(connection.throttledUntil - now).count();
+        connection.output.Append(FloodingLineInMillis(std::max<long long>(1, millis)));
+    } else {
+        connection.output.Append(FloodingLine(SecondsUntil(connection.throttledUntil, now)));
+    }
     {
         std::lock_guard lock(mutex_);
         ++floodRefusals_;

@@ -25,6 +25,9 @@ struct FloodLimit {
     // A command sent while the connection is refused for flooding bans its address for this
     // long, as real servers do; zero: never ban (the command just gets 524 again).
     std::chrono::milliseconds banTime = std::chrono::seconds(600);
+    // The hint of a 524, in the two forms real servers were seen to give:
+    // `extra_msg=please\swait\s1\sseconds` or `extra_msg=retry\sin\s1985ms`.
+    enum class Hint { kSeconds, kMilliseconds } hint = Hint::kSeconds;
 };
 
 struct VirtualServerOptions {
@@ -36,7 +39,15 @@ struct VirtualServerOptions {
     // A connection that sends no line for this long is closed, as real servers do after 300 s.
     // Zero: never.
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(300);
+    // Whether a blank line (which gets no answer) resets the idle timer as a command does;
+    // false: only commands (and overlong lines) count, the strict reading of a real server.
+    bool blankLinesKeepAlive = true;
     FloodLimit flood;
+    // Query connections open at once from one address, adopted ones (SSH) included
+    // (serverinstance_serverquery_max_connections_per_ip). One more is closed right after accept,
+    // before the greeting. Zero (the default here, so that a test may open many from
+    // 127.0.0.1): no limit; ts3sim sets the real servers' 5.
+    int maxConnectionsPerIp = 0;
     // Wrong passwords (`login` refused with 520) from one address, over all its connections, that
     // ban it for flood.banTime, as real servers ban a password guesser: the last of them is
     // answered with 3329 and its connection closed. A login accepted from the address starts the
@@ -81,8 +92,10 @@ public:
     int MoveOnItsOwn(int clid, int cid, int sid = 1);
 
     // Serves an already connected stream socket (e.g. one end of a socketpair whose other end an
-    // SshFront holds) as if it had been accepted from `peer`. Safe from any thread.
-    void Adopt(UniqueFd connection, PeerAddress peer);
+    // SshFront holds) as if it had been accepted from `peer`. Safe from any thread. frontLines:
+    // the first lines are the front's own (its hidden login): they do not count against the
+    // flood limit.
+    void Adopt(UniqueFd connection, PeerAddress peer, int frontLines = 0);
 
     std::size_t OpenConnections() const;
     bool WaitForOpenConnections(std::size_t count, std::chrono::milliseconds limit) const;
@@ -97,20 +110,47 @@ public:
     std::size_t FloodRefusals() const;  // 524 answers given so far
     std::size_t Bans() const;           // bans imposed so far (by flooding or by Ban)
     std::size_t Connections() const;    // connections accepted or adopted so far, in all
+    // Connections closed at accept for the per-address limit (maxConnectionsPerIp).
+    std::size_t RefusedConnections() const;
     bool WaitForConnections(std::size_t count, std::chrono::milliseconds limit) const;
-    // Bans an address (as PeerAddress::ip gives it, e.g. "127.0.0.1") for `duration` from now.
-    void Ban(const std::string& address, std::chrono::milliseconds duration);
+    // Bans an address (as PeerAddress::ip gives it, e.g. "127.0.0.1") for `duration` from now;
+    // on TS6 sessions registered for event=bans get notifybanupdate with `reason`.
+    void Ban(const std::string& address, std::chrono::milliseconds duration, std::string_view reason = {});
     // Closes every open connection at once, without a message, as a restarting server or a
     // broken network does. Safe from any thread; returns once they are closed, except on the
     // server thread itself (an onMove callback), where they close right after.
     void DropConnections();
+
+    // Fidelity and control (the control port's commands): voice clients steered from outside,
+    // and a server that stops and comes back.
+    struct JoinResult {
+        int error = 0;  // the error id a real server would give (0 when done)
+        int clid = 0;
+    };
+    // A voice client enters cid (0: the default channel); registered sessions get
+    // notifycliententerview.
+    JoinResult Join(const std::string& nickname, int cid = 0, int sid = 1);
+    // A voice client leaves (reasonid=8); the error id, 0 when done.
+    int Leave(int clid, int sid = 1);
+    // A voice client sends a text message (targetmode 1 to the client `target`, 2 to its channel,
+    // 3 to the server): notifytextmessage as for a query client's. The error id, 0 when done.
+    int Say(int clid, int targetmode, const std::string& text, int target = 0, int sid = 1);
+    // Stops listening and closes every connection as lost, keeping the state; connections handed
+    // to Adopt meanwhile are closed at once. Returns once done (except on the server thread).
+    void StopListening();
+    // Listens again on the same port; false when the port cannot be had (the error in *reason).
+    bool StartListening(std::string* reason = nullptr);
+    bool Listening() const;
 
 private:
     struct Connection;
 
     void Run();
     void AcceptAll(std::map<ConnectionId, Connection>& connections);
-    void Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer);
+    void Open(std::map<ConnectionId, Connection>& connections, UniqueFd fd, const PeerAddress& peer,
+              int frontLines = 0);
+    // Carries out a StopListening or StartListening asked for; true when it closed connections.
+    bool ApplyListening(std::map<ConnectionId, Connection>& connections);
     void Receive(std::map<ConnectionId, Connection>& connections, Connection& connection);
     // Carries out the lines read and not yet handled, while the connection's output has room.
     void HandleInput(std::map<ConnectionId, Connection>& connections, Connection& connection);
@@ -129,22 +169,35 @@ private:
     mutable std::condition_variable changed_;
     QueryEngine engine_;
     std::vector<MoveReport> moves_;
-    std::vector<Delivery> pending_;                          // notifications raised outside the server thread
-    std::vector<std::pair<UniqueFd, PeerAddress>> adopted_;  // connections handed in by Adopt
+    std::vector<Delivery> pending_;  // notifications raised outside the server thread
+    struct Adopted {
+        UniqueFd fd;
+        PeerAddress peer;
+        int frontLines = 0;
+    };
+    std::vector<Adopted> adopted_;  // connections handed in by Adopt
     std::size_t open_ = 0;
     std::size_t connections_ = 0;
     std::size_t floodRefusals_ = 0;
     std::size_t bans_ = 0;
+    std::size_t refusedConnections_ = 0;
     std::vector<ReceivedLine> received_;
     std::map<std::string, std::chrono::steady_clock::time_point> bannedUntil_;  // by address
     std::uint64_t dropsRequested_ = 0;
     std::uint64_t dropsDone_ = 0;
     bool serving_ = true;  // false once the server thread has ended
+    // Listening: what was asked for last, what the server thread did, and its last failure.
+    bool wantListening_ = true;
+    std::uint64_t listeningRequested_ = 0;
+    std::uint64_t listeningDone_ = 0;
+    bool listening_ = false;
+    std::string listenError_;
 
     // Server thread only: wrong passwords in a row, by address; when accepting may go on after
     // running out of descriptors.
     std::map<std::string, int> loginFailures_;
     std::chrono::steady_clock::time_point acceptPausedUntil_;
+    bool suspended_ = false;  // StopListening carried out: no connection is served
 
     UniqueFd listener_;
     WakePipe wake_;

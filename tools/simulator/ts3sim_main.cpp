@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "ControlPort.h"
 #include "Population.h"
 #ifdef QSIM_WITH_SSH
 #include "SshFront.h"
@@ -27,7 +28,8 @@ constexpr std::string_view kUsage =
     "usage: ts3sim [--help] [--version] [--port N] [--port-file PATH] [--bind ADDR] [--population demo|FILE]\n"
     "              [--clients N] [--password PASS] [--idle-timeout SECONDS] [--flood N/SECONDS]\n"
     "              [--flood-ban SECONDS] [--max-line BYTES] [--ssh-port N] [--ssh-host-key FILE]\n"
-    "              [--dialect ts3|ts6]\n";
+    "              [--dialect ts3|ts6] [--flood-hint seconds|ms] [--idle-counts lines|commands]\n"
+    "              [--max-connections-per-ip N] [--control-port N]\n";
 
 struct CommandLine {
     VirtualServerOptions server;
@@ -37,6 +39,7 @@ struct CommandLine {
     std::string password = std::string(quorin::sim::kDefaultPassword);
     std::optional<std::uint16_t> sshPort;
     std::string sshHostKey;
+    std::optional<std::uint16_t> controlPort;
     bool portGiven = false;
     bool passwordGiven = false;
 };
@@ -54,6 +57,7 @@ long long Number(std::string_view option, std::string_view text, long long low, 
 CommandLine Parse(int argc, char** argv) {
     CommandLine line;
     line.server.port = 0;
+    line.server.maxConnectionsPerIp = 5;  // serverinstance_serverquery_max_connections_per_ip
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         std::string value;
@@ -80,6 +84,18 @@ CommandLine Parse(int argc, char** argv) {
         } else if (option == "--dialect") {
             if (value != "ts3" && value != "ts6") throw std::invalid_argument("--dialect needs ts3 or ts6");
             line.server.dialect = value == "ts6" ? quorin::sim::Dialect::kTs6 : quorin::sim::Dialect::kTs3;
+        } else if (option == "--flood-hint") {
+            if (value != "seconds" && value != "ms") throw std::invalid_argument("--flood-hint needs seconds or ms");
+            line.server.flood.hint =
+                value == "ms" ? quorin::sim::FloodLimit::Hint::kMilliseconds : quorin::sim::FloodLimit::Hint::kSeconds;
+        } else if (option == "--idle-counts") {
+            if (value != "lines" && value != "commands")
+                throw std::invalid_argument("--idle-counts needs lines or commands");
+            line.server.blankLinesKeepAlive = value == "lines";
+        } else if (option == "--max-connections-per-ip") {
+            line.server.maxConnectionsPerIp = static_cast<int>(Number(option, value, 0, 1000000));
+        } else if (option == "--control-port") {
+            line.controlPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
         } else if (option == "--port-file") {
             line.portFile = value;
         } else if (option == "--bind") {
@@ -170,6 +186,9 @@ int main(int argc, char** argv) {
         std::string host = line.server.bindAddress;
         if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
         if (!line.portFile.empty()) WritePortFile(line.portFile, server.Port());
+        // Loopback only, whatever --bind says: it steers the server without a password.
+        std::optional<quorin::sim::ControlPort> control;
+        if (line.controlPort) control.emplace(server, *line.controlPort);
 #ifdef QSIM_WITH_SSH
         std::optional<quorin::sim::SshFront> ssh;
         if (line.sshPort) {
@@ -199,6 +218,7 @@ int main(int argc, char** argv) {
                 std::cout << "ts3sim ssh host key " << ssh->Fingerprint() << "\n";
             }
 #endif
+            if (control) std::cout << "ts3sim control listening on 127.0.0.1:" << control->Port() << "\n";
             std::cout << std::flush;
         }
         quorin::sim::WaitForStopRequest();
