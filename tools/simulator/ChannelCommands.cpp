@@ -1,11 +1,14 @@
-// Channel and server edits of the QueryEngine: channelcreate, channeledit, channeldelete,
-// channelmove and serveredit, each raising the notification a real server sends.
+// Channels of the QueryEngine: channelinfo and channelfind, and the edits channelcreate,
+// channeledit, channeldelete, channelmove and serveredit, each raising the notification a real
+// server sends.
 #include <algorithm>
 #include <optional>
 
 #include "EngineReplies.h"
+#include "ListRows.h"
 #include "Notifications.h"
 #include "QueryEngine.h"
+#include "QueryText.h"
 
 namespace quorin::sim {
 
@@ -100,6 +103,36 @@ bool ReadInt(const QueryCommand& command, std::string_view key, std::optional<in
 }
 
 }  // namespace
+
+EngineResult QueryEngine::ChannelInfo(Session& session, const QueryCommand& command) {
+    VirtualServerPopulation& server = *FindServer(session.sid);
+    const std::optional<int> cid = ToInt(command.Find("cid"));
+    if (!cid) return command.Find("cid") == nullptr ? Error(1539, "parameter not found") : InvalidParameter();
+    const Channel* channel = FindChannel(server, *cid);
+    if (channel == nullptr) return InvalidChannel();
+    return Answer(ChannelInfoReply(server, *channel));
+}
+
+// The channels whose name holds the pattern, without regard to ASCII letter case.
+EngineResult QueryEngine::ChannelFind(Session& session, const QueryCommand& command) {
+    const VirtualServerPopulation& server = *FindServer(session.sid);
+    const std::string* pattern = command.Find("pattern");
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+        return text;
+    };
+    const std::string wanted = lower(pattern == nullptr ? std::string() : *pattern);
+    std::string rows;
+    for (const Channel& channel : server.channels) {
+        if (lower(channel.name).find(wanted) == std::string::npos) continue;
+        if (!rows.empty()) rows += '|';
+        AppendPair(rows, "cid", channel.cid);
+        AppendPair(rows, "channel_name", channel.name);
+    }
+    if (rows.empty()) return InvalidChannel();
+    return Answer(rows + std::string(kLineEnd) + OkLine());
+}
 
 EngineResult QueryEngine::ChannelCreate(Session& session, const QueryCommand& command) {
     VirtualServerPopulation& server = *FindServer(session.sid);

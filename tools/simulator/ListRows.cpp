@@ -86,17 +86,69 @@ ChannelListOptions ChannelListOptions::From(const QueryCommand& command) {
     return options;
 }
 
+namespace {
+
+// The cid of the sibling listed right above the channel at `index` (0 for the first).
+int ChannelOrder(const VirtualServerPopulation& server, std::size_t index) {
+    int order = 0;
+    for (std::size_t j = 0; j < index; ++j) {
+        if (server.channels[j].pid == server.channels[index].pid) order = server.channels[j].cid;
+    }
+    return order;
+}
+
+int ClientsIn(const VirtualServerPopulation& server, int cid) {
+    int clients = 0;
+    for (const Client& client : server.clients) clients += client.cid == cid ? 1 : 0;
+    return clients;
+}
+
+}  // namespace
+
+std::string ChannelInfoReply(const VirtualServerPopulation& server, const Channel& channel) {
+    std::size_t index = 0;
+    while (index < server.channels.size() && server.channels[index].cid != channel.cid) ++index;
+    std::string out;
+    AppendPair(out, "pid", channel.pid);
+    AppendPair(out, "channel_name", channel.name);
+    AppendPair(out, "channel_topic", channel.topic);
+    AppendPair(out, "channel_description", channel.description);
+    AppendPair(out, "channel_password", channel.password);
+    AppendPair(out, "channel_codec", 4);
+    AppendPair(out, "channel_codec_quality", 6);
+    AppendPair(out, "channel_maxclients", channel.maxClients);
+    AppendPair(out, "channel_maxfamilyclients", -1);
+    AppendPair(out, "channel_order", ChannelOrder(server, index));
+    AppendPair(out, "channel_flag_permanent", 1);
+    AppendPair(out, "channel_flag_semi_permanent", 0);
+    AppendPair(out, "channel_flag_default", channel.cid == DefaultChannelId(server));
+    AppendPair(out, "channel_flag_password", !channel.password.empty());
+    AppendPair(out, "channel_codec_latency_factor", 1);
+    AppendPair(out, "channel_codec_is_unencrypted", 1);
+    AppendPair(out, "channel_security_salt", "");
+    AppendPair(out, "channel_delete_delay", 0);
+    AppendPair(out, "channel_flag_maxclients_unlimited", channel.maxClients < 0);
+    AppendPair(out, "channel_flag_maxfamilyclients_unlimited", 0);
+    AppendPair(out, "channel_flag_maxfamilyclients_inherited", 1);
+    AppendPair(out, "channel_filepath",
+               "files/virtualserver_" + std::to_string(server.info.sid) + "/channel_" + std::to_string(channel.cid));
+    AppendPair(out, "channel_needed_talk_power", channel.neededTalkPower);
+    AppendPair(out, "channel_forced_silence", 0);
+    AppendPair(out, "channel_name_phonetic", "");
+    AppendPair(out, "channel_icon_id", 0);
+    AppendPair(out, "channel_flag_private", 0);
+    AppendPair(out, "seconds_empty", ClientsIn(server, channel.cid) > 0 ? -1 : 3600);
+    out += kLineEnd;
+    out += OkLine();
+    return out;
+}
+
 std::string ChannelListReply(const VirtualServerPopulation& server, const ChannelListOptions& options) {
     std::string out;
     for (std::size_t i = 0; i < server.channels.size(); ++i) {
         const Channel& channel = server.channels[i];
-        // channel_order is the cid of the sibling listed right above (0 for the first).
-        int order = 0;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (server.channels[j].pid == channel.pid) order = server.channels[j].cid;
-        }
-        int clients = 0;
-        for (const Client& client : server.clients) clients += client.cid == channel.cid ? 1 : 0;
+        const int order = ChannelOrder(server, i);
+        const int clients = ClientsIn(server, channel.cid);
         if (!out.empty()) out += '|';
         AppendPair(out, "cid", channel.cid);
         AppendPair(out, "pid", channel.pid);

@@ -40,6 +40,9 @@ struct ChannelListOptions {
 };
 
 std::string ChannelListReply(const VirtualServerPopulation& server, const ChannelListOptions& options);
+// "channelinfo cid=...": the channel's properties in a real server's order (a password in clear
+// where a real server shows its hash).
+std::string ChannelInfoReply(const VirtualServerPopulation& server, const Channel& channel);
 
 std::string ServerListReply(const Population& population, bool withUid, std::int64_t uptimeSeconds);
 

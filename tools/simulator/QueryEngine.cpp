@@ -104,15 +104,30 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
           &QueryEngine::PermissionCommands, &QueryEngine::RecordCommands})
         if (AreaResult result = (this->*area)(session, command)) return std::move(*result);
 
-    static const std::vector<std::string_view> kKnown = {
-        "serverlist", "channellist",     "clientlist",      "clientupdate",         "clientmove",
-        "clientkick", "channelcreate",   "channeledit",     "channeldelete",        "channelmove",
-        "serveredit", "sendtextmessage", "privilegekeyuse", "servernotifyregister", "servernotifyunregister"};
+    static const std::vector<std::string_view> kKnown = {"serverlist",
+                                                         "channellist",
+                                                         "channelinfo",
+                                                         "channelfind",
+                                                         "clientlist",
+                                                         "clientupdate",
+                                                         "clientmove",
+                                                         "clientkick",
+                                                         "channelcreate",
+                                                         "channeledit",
+                                                         "channeldelete",
+                                                         "channelmove",
+                                                         "serveredit",
+                                                         "sendtextmessage",
+                                                         "privilegekeyuse",
+                                                         "servernotifyregister",
+                                                         "servernotifyunregister"};
     if (std::find(kKnown.begin(), kKnown.end(), name) == kKnown.end()) return Error(256, "command not found");
     if (!session.loggedIn) return NotLoggedIn();
     if (name == "serverlist") return ServerList(command);
     if (session.sid == 0 || FindServer(session.sid) == nullptr) return InvalidServer();
     if (name == "channellist") return ChannelList(session, command);
+    if (name == "channelinfo") return ChannelInfo(session, command);
+    if (name == "channelfind") return ChannelFind(session, command);
     if (name == "clientlist") return ClientList(session, command);
     if (name == "clientupdate") return ClientUpdate(session, command);
     if (name == "clientmove") return ClientMove(session, command);

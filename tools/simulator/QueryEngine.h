@@ -162,6 +162,8 @@ private:
     EngineResult PrivilegeKeyUse(Session& session, const QueryCommand& command);
 
     // ChannelCommands.cpp
+    EngineResult ChannelInfo(Session& session, const QueryCommand& command);
+    EngineResult ChannelFind(Session& session, const QueryCommand& command);
     EngineResult ChannelCreate(Session& session, const QueryCommand& command);
     EngineResult ChannelEdit(Session& session, const QueryCommand& command);
     EngineResult ChannelDelete(Session& session, const QueryCommand& command);
