@@ -1,11 +1,28 @@
 # cmake --install: the three library layers, the headers under include/quorin/, the CMake package
 # quorints3 (imported target quorin::quorints3) and the pkg-config module quorints3; built with
 # SSH also quorints3_ssh (imported target quorin::quorints3_ssh, pkg-config module quorints3_ssh).
+# With the simulator built: ts3sim, and the simulator library (imported target quorin::simulator,
+# headers under include/quorin/sim/) for a user's own tests.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS ${QUORIN_LIBRARIES} EXPORT quorints3Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The simulator
+if(TARGET qsim)
+  install(TARGETS qsim EXPORT quorints3Targets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${QSIM_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/sim)
+  install(TARGETS ts3sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(QUORIN_INSTALL_SIMULATOR ON)
+else()
+  set(QUORIN_INSTALL_SIMULATOR OFF)
+endif()
+# quorin::quorints3_ssh or quorin::simulator link libssh: the package finds it for its consumer.
+if(QUORIN_WITH_SSH OR (QUORIN_INSTALL_SIMULATOR AND QSIM_WITH_SSH))
+  set(QUORIN_PACKAGE_NEEDS_LIBSSH ON)
+else()
+  set(QUORIN_PACKAGE_NEEDS_LIBSSH OFF)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/query/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/query
         FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/threaded/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/threaded
