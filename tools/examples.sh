@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the library from a build tree into a scratch prefix and builds examples/ against the
 # installed package, as a user would: once with find_package (CMake) and once with pkg-config.
-# Compiles every installed header on its own, then runs every example against ts3sim on loopback
-# (welcome_bot started before its server, on a port that ts3sim takes a moment later).
-#   tools/examples.sh BUILD_DIR   (a configured and built tree that holds ts3sim)
+# Compiles every installed header on its own, runs bot_test (GoogleTest against the installed
+# simulator in its own process), then every example against ts3sim on loopback (welcome_bot
+# started before its server, on a port that ts3sim takes a moment later).
+#   tools/examples.sh BUILD_DIR   (a configured and built tree with the simulator; its installed
+#   ts3sim serves the examples)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: tools/examples.sh BUILD_DIR}
@@ -31,6 +33,10 @@ cmake -S examples -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUIL
     -DCMAKE_CXX_FLAGS=-Werror >/dev/null
 cmake --build "$work/examples" -j"$(nproc)" >/dev/null
 
+echo "== bot_test, against quorin::simulator in its own process"
+[ -x "$work/examples/bot_test" ] || { echo "bot_test was not built (simulator or GoogleTest missing)" >&2; exit 1; }
+timeout 60 "$work/examples/bot_test" --gtest_brief=1
+
 echo "== list_clients with pkg-config quorints3"
 # shellcheck disable=SC2046 # the flags are meant to split
 g++ -Wall -Wextra -Werror examples/list_clients.cpp -o "$work/list_clients_pc" \
@@ -38,7 +44,7 @@ g++ -Wall -Wextra -Werror examples/list_clients.cpp -o "$work/list_clients_pc" \
 
 echo "== welcome_bot, started before its server"
 # A port that was free a moment ago; the bot tries it until ts3sim listens there.
-"$build/tools/simulator/ts3sim" --port 0 --port-file "$work/port" >"$work/ts3sim.log" 2>&1 &
+"$prefix/bin/ts3sim" --port 0 --port-file "$work/port" >"$work/ts3sim.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
@@ -46,7 +52,7 @@ kill "$sim_pid" && wait "$sim_pid" 2>/dev/null || true
 "$work/examples/welcome_bot" 127.0.0.1 "$port" --greetings 1 --seconds 15 >"$work/welcome" 2>&1 &
 bot=$!
 sleep 0.5
-"$build/tools/simulator/ts3sim" --port "$port" >"$work/ts3sim.log" 2>&1 &
+"$prefix/bin/ts3sim" --port "$port" >"$work/ts3sim.log" 2>&1 &
 sim_pid=$!
 # A guest session comes onto the server and stays a moment, until the bot has greeted it.
 for i in $(seq 40); do
