@@ -231,16 +231,19 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             auto limit = ToInt(command.Find("limitcount"));
             if (!limit || *limit < 0) return InvalidParameter();
             std::string comparator = RecordsText(command, "comparator");
-            auto timestamp = command.Find("timestamp") != nullptr ? ToInt(command.Find("timestamp")) : std::nullopt;
-            if (command.Find("timestamp") != nullptr && !timestamp) return InvalidParameter();
+            // A plain number and a flag, not an optional: mingw's GCC warns falsely on the latter.
+            const bool byTime = command.Find("timestamp") != nullptr;
+            const std::optional<int> timestamp = ToInt(command.Find("timestamp"));
+            if (byTime && !timestamp) return InvalidParameter();
+            const std::int64_t since = timestamp.value_or(0);
             std::vector<std::string> rows;
             for (auto entry = entries.rbegin();
                  entry != entries.rend() && rows.size() < static_cast<std::size_t>(*limit); ++entry) {
-                if (timestamp) {
+                if (byTime) {
                     std::int64_t at = (*entry)->timestamp;
-                    bool keep = comparator == "<"   ? at < *timestamp
-                                : comparator == ">" ? at > *timestamp
-                                : comparator == "=" ? at == *timestamp
+                    bool keep = comparator == "<"   ? at < since
+                                : comparator == ">" ? at > since
+                                : comparator == "=" ? at == since
                                                     : true;
                     if (!keep) continue;
                 }
