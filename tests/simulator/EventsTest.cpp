@@ -65,8 +65,10 @@ const std::string kByAlice = "invokerid=1 invokername=Alice invokeruid=admin";
 
 // A query client logged in as admin entering the Lobby.
 std::string EnterView(int clid, const std::string& nickname) {
-    return Line("notifycliententerview cfid=0 ctid=1 reasonid=0 clid=" + std::to_string(clid) +
-                " client_unique_identifier=admin client_nickname=" + nickname +
+    // Appended, not joined with +: GCC 12 at -O3 takes the temporaries for an overflow (falsely).
+    std::string text = "notifycliententerview cfid=0 ctid=1 reasonid=0 clid=";
+    text.append(std::to_string(clid)).append(" client_unique_identifier=admin client_nickname=").append(nickname);
+    return Line(text +
                 " client_input_muted=0 client_output_muted=0 client_outputonly_muted=0 client_input_hardware=0 "
                 "client_output_hardware=0 client_meta_data client_is_recording=0 client_database_id=1 "
                 "client_channel_group_id=8 client_servergroups=2 client_away=0 client_away_message client_type=1 "
