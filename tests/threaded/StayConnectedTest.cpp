@@ -136,6 +136,25 @@ TEST_F(StayConnected, ABrokenConnectionIsBuiltAgainWithItsSession) {
     EXPECT_NE(lastReason.find("vom Server geschlossen"), std::string::npos) << lastReason;
 }
 
+// A server that goes away and comes back with its state, as after a restart: commands are refused
+// while it is away, and once it listens again the session is built again and what was made
+// before is still there.
+TEST_F(StayConnected, AServerThatGoesAwayAndComesBackIsReconnectedToItsState) {
+    client.AutoReconnect = true;
+    BuildSession(client);
+    const std::int64_t cid = client.ChannelCreate("Before the restart");
+
+    server.StopListening();
+    ASSERT_TRUE(disconnects.WaitFor(1, 2s));
+    EXPECT_THROW(client.Version(), TConnectionError);
+    ASSERT_TRUE(server.StartListening());
+    ASSERT_TRUE(RunDeliveriesUntil([&] { return reconnects > 0; }, 5s));
+    EXPECT_EQ(LinesOfLastConnection(server), SessionLines());
+    EXPECT_EQ(client.WhoAmI().client_nickname, "Night Watch");
+    EXPECT_EQ(client.ChannelInfo(cid).channel_name, "Before the restart");
+    EXPECT_EQ(server.Connections(), 2u);
+}
+
 TEST_F(StayConnected, ABanIsWaitedOutBeforeTheNextAttempt) {
     client.AutoReconnect = true;
     client.Login("serveradmin", LivePassword);
