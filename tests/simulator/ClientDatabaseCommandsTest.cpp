@@ -185,6 +185,22 @@ TEST(ClientDatabaseCommands, QueryLoginSetForTheSessionLogsInOnTheNextConnection
     EXPECT_EQ(next.Query("login robot wrong"), "error id=520 msg=invalid\\sloginname\\sor\\spassword\n\r");
     EXPECT_EQ(next.Query("login robot " + password), kOk);
     EXPECT_NE(next.Query("whoami").find(" client_login_name=robot "), std::string::npos);
+    // It has the Guest Server Query group's rights: it may look, not move.
+    EXPECT_EQ(next.Query("use sid=1"), kOk);
+    EXPECT_EQ(next.Query("clientmove clid=5 cid=2").rfind("error id=2568 ", 0), 0u);
+}
+
+TEST(ClientDatabaseCommands, ServeradminKeepsItsLoginWhenItSetsAQueryLogin) {
+    VirtualServer server(DemoPopulation("demo-pass"));
+    auto admin = std::make_unique<TestClient>(server.Port());
+    admin->ReadGreeting();
+    ASSERT_EQ(admin->Query("login serveradmin demo-pass"), kOk);
+    ASSERT_EQ(admin->Query("use sid=1"), kOk);
+    ASSERT_EQ(admin->Query("clientsetserverquerylogin client_login_name=helper").rfind("client_login_password=", 0),
+              0u);
+    TestClient again(server.Port());
+    again.ReadGreeting();
+    EXPECT_EQ(again.Query("login serveradmin demo-pass"), kOk);
 }
 
 TEST(ClientDatabaseCommands, PokeReachesAQuerySessionAndIsRefusedForAnUnknownClient) {

@@ -369,9 +369,14 @@ QueryEngine::AreaResult QueryEngine::ClientDatabaseCommands(Session& session, co
             if (login.name == *loginName && login.name != session.loginName)
                 return Error(513, "nickname is already in use");
         }
-        std::erase_if(population_.logins, [&](const QueryLogin& login) { return login.name == session.loginName; });
+        // The new login takes the place of the invoker's own, but for serveradmin: the instance's
+        // own login stays, as on a real server. It acts with the Guest Server Query group's rights.
+        std::erase_if(population_.logins, [&](const QueryLogin& login) {
+            return login.name == session.loginName && login.name != "serveradmin";
+        });
         QueryLogin login;
         login.name = *loginName;
+        login.guestQueryRights = true;
         login.password = GeneratedPassword(std::hash<std::string>{}(*loginName) + population_.logins.size() +
                                            static_cast<std::uint64_t>(ClientDatabaseNow()));
         std::string out;
