@@ -152,10 +152,31 @@ QueryEngine::AreaResult QueryEngine::RefusedBefore(const Session& session, bool 
 EngineResult QueryEngine::Help() {
     std::string text =
         "TeamSpeak 3 Server :: ServerQuery (simulated)\n\r"
-        "Commands: help quit login logout use whoami version serverlist channellist clientlist\n\r"
-        "          clientupdate clientmove clientkick channelcreate channeledit channeldelete\n\r"
-        "          channelmove serveredit sendtextmessage privilegekeyuse servernotifyregister\n\r"
-        "          servernotifyunregister\n\r";
+        "Commands: banadd banclient bandel bandelall banlist bindinglist channeladdperm\n\r"
+        "          channelclientaddperm channelclientdelperm channelclientpermlist channelcreate\n\r"
+        "          channeldelete channeldelperm channeledit channelfind channelgroupadd channelgroupaddperm\n\r"
+        "          channelgroupclientlist channelgroupcopy channelgroupdel channelgroupdelperm\n\r"
+        "          channelgrouplist channelgrouppermlist channelgrouprename channelinfo channellist\n\r"
+        "          channelmove channelpermlist clientaddperm clientdbdelete clientdbedit clientdbfind\n\r"
+        "          clientdbinfo clientdblist clientdelperm clientedit clientfind clientgetdbidfromuid\n\r"
+        "          clientgetids clientgetnamefromdbid clientgetnamefromuid clientinfo clientkick clientlist\n\r"
+        "          clientmove clientpermlist clientpoke clientsetserverquerylogin clientsitereport\n\r"
+        "          clientupdate complainadd complaindel complaindelall complainlist\n\r"
+        "          connectioninfoautoupdate custominfo customsearch dummy_connectfailed\n\r"
+        "          dummy_connectionlost dummy_newip ftcreatedir ftdeletefile ftgetfileinfo ftgetfilelist\n\r"
+        "          ftinitdownload ftinitupload ftlist ftrenamefile ftstop gm help hostinfo instanceedit\n\r"
+        "          instanceinfo logadd login logout logview messageadd messagedel messageget messagelist\n\r"
+        "          messageupdateflag permfind permget permidgetbyname permissionlist permoverview permreset\n\r"
+        "          plugincmd privilegekeyadd privilegekeydelete privilegekeylist privilegekeyuse quit\n\r"
+        "          sendtextmessage servercreate serverdelete serveredit servergroupadd servergroupaddclient\n\r"
+        "          servergroupaddperm servergroupautoaddperm servergroupautodelperm servergroupclientlist\n\r"
+        "          servergroupcopy servergroupdel servergroupdelclient servergroupdelperm servergrouplist\n\r"
+        "          servergrouppermlist servergrouprename servergroupsbyclientid serveridgetbyport\n\r"
+        "          serverinfo serverlist servernotifyregister servernotifyunregister serverprocessstop\n\r"
+        "          serverrequestconnectioninfo serversnapshotcreate serverstart serverstop\n\r"
+        "          servertemppasswordadd servertemppassworddel servertemppasswordlist setclientchannelgroup\n\r"
+        "          setconnectioninfo tokenadd tokendelete tokenlist tokenuse use verifychannelpassword\n\r"
+        "          verifyserverpassword version whoami\n\r";
     return Answer(text + OkLine());
 }
 
