@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "PermissionTable.h"
 #include "Population.h"
 #include "QueryCommand.h"
 
@@ -99,6 +101,13 @@ const Setters<QueryLogin>& LoginKeys() {
         {"name", Text(&QueryLogin::name)},
         {"password", Text(&QueryLogin::password)},
         {"notify", Flag(&QueryLogin::mayRegisterNotifications)},
+        // Permissions: the query group whose rights the login's sessions act with.
+        {"rights",
+         [](QueryLogin& login, const std::string&, const std::string& value) {
+             if (value != "admin" && value != "guest")
+                 throw LineError("rights needs admin or guest, got \"" + value + "\"");
+             login.guestQueryRights = value == "guest";
+         }},
     };
     return keys;
 }
@@ -203,6 +212,58 @@ const Setters<ChannelGroupMember>& ChannelGroupMemberKeys() {
     return keys;
 }
 
+// Permissions, bans and the file store: the kinds perm, ban and file.
+// A perm line: the holder (sgid, cgid, cid, cldbid or cid with cldbid), the permission by permsid
+// or permid, and its value and flags; 0 stands for a key not given (ids are positive).
+struct PopulationPermLine {
+    int sgid = 0;
+    int cgid = 0;
+    int cid = 0;
+    int cldbid = 0;
+    std::string permsid;
+    int permid = 0;
+    PermissionValue value;
+};
+
+const Setters<PopulationPermLine>& PopulationPermKeys() {
+    static const Setters<PopulationPermLine> keys = {
+        {"sgid", Int(&PopulationPermLine::sgid)},
+        {"cgid", Int(&PopulationPermLine::cgid)},
+        {"cid", Int(&PopulationPermLine::cid)},
+        {"cldbid", Int(&PopulationPermLine::cldbid)},
+        {"permsid", Text(&PopulationPermLine::permsid)},
+        {"permid", Int(&PopulationPermLine::permid)},
+        {"value",
+         [](PopulationPermLine& p, const std::string& k, const std::string& v) { p.value.value = ToInt(k, v); }},
+        {"negated",
+         [](PopulationPermLine& p, const std::string& k, const std::string& v) { p.value.negated = ToFlag(k, v); }},
+        {"skip",
+         [](PopulationPermLine& p, const std::string& k, const std::string& v) { p.value.skip = ToFlag(k, v); }},
+    };
+    return keys;
+}
+
+const Setters<BanEntry>& PopulationBanKeys() {
+    static const Setters<BanEntry> keys = {
+        {"banid", Int(&BanEntry::banid)},       {"ip", Text(&BanEntry::ip)},
+        {"name", Text(&BanEntry::name)},        {"uid", Text(&BanEntry::uid)},
+        {"created", Int64(&BanEntry::created)}, {"duration", Int64(&BanEntry::duration)},
+        {"reason", Text(&BanEntry::reason)},    {"invokername", Text(&BanEntry::invokerName)},
+    };
+    return keys;
+}
+
+const Setters<StoredFile>& PopulationFileKeys() {
+    static const Setters<StoredFile> keys = {
+        {"cid", Int(&StoredFile::cid)},
+        {"path", Text(&StoredFile::path)},
+        {"size", Int64(&StoredFile::size)},
+        {"datetime", Int64(&StoredFile::datetime)},
+        {"directory", Flag(&StoredFile::directory)},
+    };
+    return keys;
+}
+
 template <typename Target>
 void Apply(Target& target, const QueryCommand& line, const Setters<Target>& keys) {
     if (line.records.size() > 1) throw LineError("\"|\" must be escaped as \\p in a population file");
@@ -217,6 +278,9 @@ void Apply(Target& target, const QueryCommand& line, const Setters<Target>& keys
 class PopulationBuilder {
 public:
     explicit PopulationBuilder(std::string_view password) : password_(password) {}
+
+    // The number of the line Take reads next, for errors found only once the file is read.
+    void AtLine(std::size_t number) { lineNumber_ = number; }
 
     void Take(const QueryCommand& line) {
         if (!line.options.empty()) throw LineError("unexpected option -" + line.options.front());
@@ -279,10 +343,12 @@ public:
         } else if (line.name == "servergroup" || line.name == "channelgroup" || line.name == "channelgroupmember" ||
                    line.name == "property") {
             TakeServerStateLine(line);
+        } else if (line.name == "perm" || line.name == "ban" || line.name == "file") {
+            TakeRecordLine(line);
         } else {
             throw LineError("unknown kind \"" + line.name +
                             "\" (server, channel, client, login, token, servergroup, channelgroup, "
-                            "channelgroupmember or property)");
+                            "channelgroupmember, property, perm, ban or file)");
         }
     }
 
@@ -291,12 +357,118 @@ public:
         for (VirtualServerPopulation& server : population_.servers) {
             if (server.channels.empty()) server.channels.push_back(DefaultChannel());
             AddDefaultGroups(server);
+            CheckGroupReferences(server);
         }
         if (population_.logins.empty()) population_.logins.push_back({"serveradmin", std::string(password_)});
         return std::move(population_);
     }
 
 private:
+    // Permissions, bans and the file store.
+    // A group a perm line names; checked once the server's groups are known (the usual groups
+    // come only when the file declares none).
+    struct GroupReference {
+        std::size_t lineNumber = 0;
+        int sid = 0;
+        bool serverGroup = true;
+        int id = 0;
+    };
+
+    void TakeRecordLine(const QueryCommand& line) {
+        VirtualServerPopulation& server = TargetServer(line);
+        if (line.name == "perm") {
+            TakePermLine(server, line);
+        } else if (line.name == "ban") {
+            BanEntry ban;
+            ban.created = static_cast<std::int64_t>(std::time(nullptr));
+            ban.banid = server.records.nextBanId;
+            Apply(ban, line, PopulationBanKeys());
+            if (ban.ip.empty() && ban.name.empty() && ban.uid.empty())
+                throw LineError("ban needs an ip, a name or a uid");
+            if (ban.duration < 0) throw LineError("ban duration must not be negative");
+            if (Contains(server.records.bans, &BanEntry::banid, ban.banid))
+                throw LineError("banid " + std::to_string(ban.banid) + " twice");
+            server.records.nextBanId = std::max(server.records.nextBanId, ban.banid + 1);
+            server.records.bans.push_back(std::move(ban));
+        } else {
+            StoredFile file;
+            file.datetime = static_cast<std::int64_t>(std::time(nullptr));
+            Apply(file, line, PopulationFileKeys());
+            if (!Contains(server.channels, &Channel::cid, file.cid))
+                throw LineError("file cid " + std::to_string(file.cid) + " is not a channel declared before");
+            if (file.path.size() < 2 || file.path.front() != '/' || file.path.back() == '/' ||
+                file.path.find("//") != std::string::npos)
+                throw LineError("file needs an absolute path like /dir/name, got \"" + file.path + "\"");
+            if (file.size < 0) throw LineError("file size must not be negative");
+            auto inChannel = [&](const std::string& path) {
+                return std::find_if(server.records.files.begin(), server.records.files.end(),
+                                    [&](const StoredFile& f) { return f.cid == file.cid && f.path == path; });
+            };
+            if (inChannel(file.path) != server.records.files.end()) throw LineError("file " + file.path + " twice");
+            const std::string parent = file.path.substr(0, file.path.rfind('/'));
+            if (!parent.empty()) {
+                auto directory = inChannel(parent);
+                if (directory == server.records.files.end() || !directory->directory)
+                    throw LineError("file " + file.path + " needs the directory " + parent + " declared before");
+            }
+            if (file.directory) file.size = 0;
+            server.records.files.push_back(std::move(file));
+        }
+    }
+
+    void TakePermLine(VirtualServerPopulation& server, const QueryCommand& line) {
+        PopulationPermLine perm;
+        Apply(perm, line, PopulationPermKeys());
+        const PermissionInfo* info = nullptr;
+        if (!perm.permsid.empty() && line.Find("permid") == nullptr) {
+            info = FindPermission(perm.permsid);
+            if (info == nullptr) throw LineError("unknown permission \"" + perm.permsid + "\"");
+        } else if (perm.permsid.empty() && line.Find("permid") != nullptr) {
+            info = FindPermission(perm.permid);
+            if (info == nullptr) throw LineError("unknown permission id " + std::to_string(perm.permid));
+        } else {
+            throw LineError("perm needs either a permsid or a permid");
+        }
+        if (line.Find("value") == nullptr) throw LineError("perm needs a value");
+
+        const bool byGroup = perm.sgid != 0 || perm.cgid != 0;
+        const bool byChannelOrClient = perm.cid != 0 || perm.cldbid != 0;
+        if ((perm.sgid != 0) + (perm.cgid != 0) + byChannelOrClient != 1)
+            throw LineError("perm needs one holder: sgid, cgid, cid, cldbid or cid with cldbid");
+        if (perm.cid != 0 && !Contains(server.channels, &Channel::cid, perm.cid))
+            throw LineError("perm cid " + std::to_string(perm.cid) + " is not a channel declared before");
+        if (perm.cldbid != 0 && !Contains(server.clients, &Client::databaseId, perm.cldbid))
+            throw LineError("perm cldbid " + std::to_string(perm.cldbid) + " is not a client declared before");
+
+        PermissionAssignments& assigned = server.permissions;
+        PermissionMap& holder = perm.sgid != 0                      ? assigned.serverGroups[perm.sgid]
+                                : perm.cgid != 0                    ? assigned.channelGroups[perm.cgid]
+                                : perm.cid != 0 && perm.cldbid != 0 ? assigned.channelClients[{perm.cid, perm.cldbid}]
+                                : perm.cid != 0                     ? assigned.channels[perm.cid]
+                                                                    : assigned.clients[perm.cldbid];
+        holder[info->id] = perm.value;
+        if (byGroup)
+            groupReferences_.push_back(
+                {lineNumber_, server.info.sid, perm.sgid != 0, perm.sgid != 0 ? perm.sgid : perm.cgid});
+    }
+
+    void CheckGroupReferences(const VirtualServerPopulation& server) const {
+        for (const GroupReference& reference : groupReferences_) {
+            if (reference.sid != server.info.sid) continue;
+            const bool known = reference.serverGroup
+                                   ? Contains(server.serverGroups, &ServerGroup::sgid, reference.id)
+                                   : Contains(server.channelGroups, &ChannelGroup::cgid, reference.id);
+            if (!known) {
+                throw std::runtime_error("population line " + std::to_string(reference.lineNumber) + ": perm " +
+                                         (reference.serverGroup ? "sgid " : "cgid ") + std::to_string(reference.id) +
+                                         " is not a group of server " + std::to_string(server.info.sid));
+            }
+        }
+    }
+
+    std::size_t lineNumber_ = 0;
+    std::vector<GroupReference> groupReferences_;
+
     // Instance, virtual servers and groups: the groups and serverinfo values of a server.
     void TakeServerStateLine(const QueryCommand& line) {
         VirtualServerPopulation& server = TargetServer(line);
@@ -405,6 +577,7 @@ Population ParsePopulation(std::string_view text, std::string_view serveradminPa
         std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
         try {
+            builder.AtLine(number);
             builder.Take(ParseCommand(line));
         } catch (const LineError& error) {
             throw std::runtime_error("population line " + std::to_string(number) + ": " + error.what());
