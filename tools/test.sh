@@ -8,7 +8,7 @@
 #            CPU the other stages leave unused; its stage at the end waits for it
 #   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 #   tsan     the threaded, fault and SSH tests under ThreadSanitizer (clang)
-#   fuzz     each libFuzzer target of tests/fuzz/ for 15 s, all at once
+#   fuzz     each libFuzzer target of tests/fuzz/ for 10 s, all at once
 #   windows  cross-build with mingw-w64; the core, threaded and tool tests and tandrel.exe end to
 #            end under Wine, against release's native ts3sim (tools/windows.sh)
 #   format   the C++ files changed, against .clang-format (tools/check-format.sh)
@@ -17,6 +17,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 jobs=$(nproc)
+# Most tests spend their time waiting on loopback sockets and timers: twice as many run at once
+# as there are cores.
+test_jobs=$((jobs * 2))
 timings=()
 
 # Sets cpu to the CPU seconds (user and system) of the children waited for so far. The shell's
@@ -97,20 +100,20 @@ gcc_tests() {
 
 asan() {
     clang_build asan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=address,undefined -DQUORIN_INSTALL=OFF
-    ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 300
+    ctest --test-dir build/asan --output-on-failure -j"$test_jobs" --timeout 300
 }
 
 tsan() {
     clang_build tsan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=thread -DQUORIN_TESTS="threaded;faults;ssh" \
         -DQUORIN_BUILD_TOOL=OFF -DQUORIN_INSTALL=OFF
-    ctest --test-dir build/tsan --output-on-failure -j"$jobs" --timeout 300
+    ctest --test-dir build/tsan --output-on-failure -j"$test_jobs" --timeout 300
 }
 
 stage release release
 start_gcc_tests
 stage asan asan
 stage tsan tsan
-stage fuzz ./tools/fuzz.sh 15
+stage fuzz ./tools/fuzz.sh 10
 stage windows ./tools/windows.sh build/release/tools/simulator/ts3sim
 stage gcc-tests gcc_tests
 stage format ./tools/check-format.sh

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage: cross-builds the library, tandrel.exe, ts3sim.exe and the core, threaded and
 # tool test programs with mingw-w64 (cmake/mingw-w64.cmake) into build/windows, then runs under Wine:
-#   QueryTests.exe, ThreadedTests.exe, ToolTests.exe  each in one process; their servers are the
-#       simulator's library, cross-built into them, on 127.0.0.1
+#   QueryTests.exe, ThreadedTests.exe (in two shards), ToolTests.exe  all at once, each in a process
+#       of its own; their servers are the simulator's library, cross-built into them, on 127.0.0.1
 #   tandrel.exe end to end  with tandrel.ini and Tandrel.txt (ANSI code page, CR LF, no byte-order
 #       mark) beside it, against a native ts3sim on 127.0.0.1 (Wine shares the loopback), the
 #       channel given on standard input as Windows writes it ("12\r\n"); checks the exit code and
@@ -62,11 +62,22 @@ start_wine() {
     "$wine" "$build/tandrel.exe" --version
 }
 
+# The programs run at once, ThreadedTests (the longest, mostly waiting) in two shards; each one's
+# output is shown whole, in order, once it has ended.
 run_tests() {
-    local failed=0
-    for program in QueryTests ThreadedTests ToolTests; do
-        echo "   $program.exe"
-        timeout 300 "$wine" "$build/tests/$program.exe" --gtest_brief=1 || failed=1
+    local failed=0 i pids=()
+    local programs=(QueryTests ThreadedTests ThreadedTests ToolTests) shards=("" 0 1 "")
+    for i in "${!programs[@]}"; do
+        (
+            if [ -n "${shards[$i]}" ]; then export GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=${shards[$i]}; fi
+            exec timeout 300 "$wine" "$build/tests/${programs[$i]}.exe" --gtest_brief=1
+        ) >"$work/run$i.out" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!programs[@]}"; do
+        echo "   ${programs[$i]}.exe${shards[$i]:+ (shard $((shards[$i] + 1)) of 2)}"
+        wait "${pids[$i]}" || failed=1
+        cat "$work/run$i.out"
     done
     return $failed
 }
