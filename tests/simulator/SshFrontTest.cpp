@@ -731,7 +731,9 @@ TEST(SshFront, OpenSshSeesTheConnectionRateRefusalOfTs3sim) {
     const Step steps[] = {
         {"served", kTs6Greeting, ""},
         {"over the rate", "", ":11: please wait 1 seconds"},
-        {"refused", "", "Connection closed by 127.0.0.1 port " + port},
+        // Closed before the server sent its identification (closed or reset, as the client's
+        // identification had arrived or not).
+        {"refused", "", "kex_exchange_identification: "},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
