@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -607,6 +610,141 @@ TEST(SshFront, StopsPromptlyWithSessionsOpen) {
     EXPECT_TRUE(server.WaitForOpenConnections(0, 2s));
     std::string rest;
     EXPECT_NE(silent.ReadToEnd(rest, 2s), TestClient::End::kOpen);
+}
+
+// libssh reports the disconnect a client receives (reason code and text) in its log only: the
+// error it leaves is that of the closed socket. The front's threads log into the same place.
+std::mutex rateLogMutex;
+std::string rateLogDisconnects;
+
+void RateLogLine(int, const char*, const char* line, void*) {
+    std::string_view text(line);
+    if (text.find("Received SSH_MSG_DISCONNECT") == std::string_view::npos) return;
+    std::lock_guard lock(rateLogMutex);
+    rateLogDisconnects.append(text).append("\n");
+}
+
+// What a libssh client meets at the front: "served" once its password is accepted, else the
+// disconnects it received from the front, else the error libssh reports. Every step has
+// libssh's 5 s time limit.
+std::string RateLimitProbe(std::uint16_t port) {
+    {
+        std::lock_guard lock(rateLogMutex);
+        rateLogDisconnects.clear();
+    }
+    ssh_set_log_callback(RateLogLine);
+    ssh_set_log_level(SSH_LOG_PACKET);
+    ssh_session session = ssh_new();
+    long timeout = 5;
+    int noConfig = 0;
+    unsigned int sshPort = port;
+    ssh_options_set(session, SSH_OPTIONS_HOST, "127.0.0.1");
+    ssh_options_set(session, SSH_OPTIONS_PORT, &sshPort);
+    ssh_options_set(session, SSH_OPTIONS_USER, "serveradmin");
+    ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeout);
+    ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+    std::string outcome;
+    if (ssh_connect(session) != SSH_OK) {
+        outcome = ssh_get_error(session);
+    } else if (ssh_userauth_password(session, nullptr, "pw") == SSH_AUTH_SUCCESS) {
+        outcome = "served";
+    } else {
+        outcome = ssh_get_error(session);
+    }
+    ssh_set_log_level(SSH_LOG_NOLOG);
+    ssh_disconnect(session);
+    ssh_free(session);
+    std::lock_guard lock(rateLogMutex);
+    // The front logs the client's own disconnect too ("Bye Bye"): only the other counts.
+    std::istringstream lines(rateLogDisconnects);
+    for (std::string line; outcome != "served" && std::getline(lines, line);) {
+        if (line.find("Bye Bye") == std::string::npos) return line.substr(line.find("Received"));
+    }
+    return outcome;
+}
+
+// TS6's connection rate limit: the connection over the rate completes the key exchange and is
+// disconnected with reason 11 and "please wait 1 seconds"; the next one from the address is
+// closed before a byte of SSH, until the refusal time has passed since the one over the rate
+// was accepted. Off, the same connections are all served.
+TEST(SshFront, ConnectionRateDisconnectsWithReason11ThenRefusesForTheRefusalTime) {
+    constexpr auto refusal = 2s;
+    const std::string overRate = "Received SSH_MSG_DISCONNECT 11:please wait 1 seconds";
+    struct Case {
+        const char* name;
+        int connections;  // rateConnections
+        std::vector<std::string> outcomes;
+    };
+    const Case cases[] = {
+        {"off", 0, {"served", "served", "served", "served"}},
+        {"2 in 10 s", 2, {"served", "served", overRate, "refused"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SshFrontOptions options = FrontOptions();
+        options.rateConnections = test.connections;
+        options.rateWindow = 10s;
+        options.rateRefusalTime = refusal;
+        VirtualServer server(DemoPopulation("pw"));
+        SshFront front(options, AdoptingBackend(server), true);
+        int refused = 0;
+        int disconnected = 0;
+        Clock::time_point overRateAccepted;  // no earlier than the accept of the last probe
+        for (std::size_t i = 0; i < test.outcomes.size(); ++i) {
+            const std::string& expected = test.outcomes[i];
+            if (expected == "refused") {
+                TestClient client(front.Port());
+                std::string banner;
+                EXPECT_EQ(client.ReadToEnd(banner, 2s), TestClient::End::kClosed) << i;
+                EXPECT_EQ(banner, "") << i;
+                ++refused;
+                continue;
+            }
+            EXPECT_EQ(RateLimitProbe(front.Port()), expected) << i;
+            overRateAccepted = Clock::now();
+            if (expected == overRate) ++disconnected;
+        }
+        EXPECT_EQ(front.SessionsRefused(), refused);
+        EXPECT_EQ(front.RateDisconnects(), disconnected);
+        if (disconnected == 0) continue;
+        // The refusal began when the front accepted that connection, before overRateAccepted:
+        // once the refusal time has passed from there, the address is served again, counted anew.
+        std::this_thread::sleep_until(overRateAccepted + refusal + 50ms);
+        EXPECT_EQ(RateLimitProbe(front.Port()), "served");
+        EXPECT_EQ(front.SessionsRefused(), refused);
+    }
+}
+
+// OpenSSH, which nobody here wrote, against ts3sim's flags: within the rate it is served; over
+// it, it shows the disconnect with reason 11 and its text; then its handshake is refused.
+TEST(SshFront, OpenSshSeesTheConnectionRateRefusalOfTs3sim) {
+    SKIP_WITHOUT_OPENSSH();
+    Ts3sim process({"--dialect", "ts6", "--password", "pw", "--ssh-host-key", SharedHostKey(), "--ssh-connection-rate",
+                    "1/60", "--ssh-rate-refusal", "600"});
+    const std::string port = After(process.ReadLine(), "ts3sim ssh listening on 127.0.0.1:");
+    ASSERT_FALSE(port.empty());
+    struct Step {
+        const char* name;
+        std::string_view out;  // what stdout starts with
+        std::string error;     // what stderr holds
+    };
+    const Step steps[] = {
+        {"served", kTs6Greeting, ""},
+        {"over the rate", "", ":11: please wait 1 seconds"},
+        // Closed before the server sent its identification (closed or reset, as the client's
+        // identification had arrived or not).
+        {"refused", "", "kex_exchange_identification: "},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ProcessResult ssh = RunProgram(OpenSsh(static_cast<std::uint16_t>(std::stoi(port)), "pw"), "quit\n\r");
+        EXPECT_EQ(ssh.out.rfind(step.out, 0), 0u) << ssh.out;
+        if (step.out.empty()) {
+            EXPECT_EQ(ssh.out, "");
+            EXPECT_EQ(ssh.exitCode, 255) << ssh.err;
+        }
+        EXPECT_NE(ssh.err.find(step.error), std::string::npos) << ssh.err;
+    }
 }
 
 // Generated keys are RSA, written to a file the front deletes; the fingerprint is OpenSSH's.

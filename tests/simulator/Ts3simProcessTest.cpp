@@ -80,6 +80,10 @@ TEST(Ts3sim, RejectsBadOptionsWithAMessage) {
         {{"--idle-counts", "bytes"}, "ts3sim: --idle-counts needs lines or commands"},
         {{"--max-connections-per-ip", "-1"}, "ts3sim: --max-connections-per-ip needs a number from 0"},
         {{"--control-port", "70000"}, "ts3sim: --control-port needs a number from 0 to 65535"},
+        {{"--ssh-port", "0", "--ssh-connection-rate", "5"}, "ts3sim: --ssh-connection-rate needs N/SECONDS"},
+        {{"--ssh-port", "0", "--ssh-connection-rate", "5/0"}, "ts3sim: --ssh-connection-rate needs a number from 1"},
+        {{"--ssh-port", "0", "--ssh-rate-refusal", "-1"}, "ts3sim: --ssh-rate-refusal needs a number from 0"},
+        {{"--ssh-connection-rate", "5/1"}, "ts3sim: --ssh-connection-rate and --ssh-rate-refusal need --ssh-port"},
         // Reachable from other machines, the documented password would let anyone in.
         {{"--bind", "0.0.0.0"},
          "ts3sim: --bind 0.0.0.0 is reachable from other machines: give serveradmin a "

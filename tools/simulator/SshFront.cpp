@@ -35,6 +35,8 @@ constexpr std::size_t kMaxToClient = 1 << 20;    // stop reading the backend whi
 constexpr std::size_t kMaxFromClient = 1 << 20;  // leave the client's data to libssh while this much waits
 constexpr auto kSshAcceptPause = std::chrono::milliseconds(100);  // after running out of descriptors
 constexpr std::string_view kHostKeyAlgorithms = "rsa-sha2-512,rsa-sha2-256,ssh-rsa";
+// What TS6 tells a connection over its rate, with reason 11 (SSH_DISCONNECT_BY_APPLICATION).
+constexpr const char* kRateDisconnectMessage = "please wait 1 seconds";
 
 ssh_bind Bind(void* bind) { return static_cast<ssh_bind>(bind); }
 
@@ -58,6 +60,26 @@ UniqueFd ConnectLoopback(std::uint16_t port) {
     return fd;
 }
 
+// After our last bytes: half-closes `fd` and reads what the peer still sends until it closes,
+// for at most kClosingLimit or until stop is readable, so that closing sends no RST (which could
+// make the peer drop our last bytes unread). Closes fd.
+void DrainUntilPeerCloses(int fd, int stop) {
+    ::shutdown(fd, SHUT_WR);
+    const auto deadline = Clock::now() + kClosingLimit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(std::min<long long>(left, kLoopMillis))) < 0 && errno != EINTR) break;
+        if (fds[1].revents != 0) break;
+        if (fds[0].revents == 0) continue;
+        char chunk[4096];
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) break;
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 struct SshFront::Session {
@@ -66,6 +88,7 @@ struct SshFront::Session {
     ssh_session ssh = nullptr;
     std::thread thread;
     std::atomic<bool> done{false};
+    bool overRate = false;  // disconnected right after the key exchange
 };
 
 // The state of one SSH connection. Only its session's thread touches it.
@@ -385,6 +408,28 @@ int SshFront::SessionsAccepted() const { return accepted_; }
 int SshFront::SessionsEnded() const { return ended_; }
 int SshFront::SessionsRefused() const { return refusedSessions_; }
 int SshFront::Bans() const { return bans_; }
+int SshFront::RateDisconnects() const { return rateDisconnects_; }
+
+SshFront::RateVerdict SshFront::RateOf(const std::string& address) {
+    if (options_.rateConnections <= 0) return RateVerdict::kServe;
+    const auto now = Clock::now();
+    if (auto refusal = rateRefusedUntil_.find(address); refusal != rateRefusedUntil_.end()) {
+        if (now < refusal->second) return RateVerdict::kRefuse;
+        rateRefusedUntil_.erase(refusal);
+    }
+    // Times older than the window go, and with them the addresses that have none left.
+    for (auto it = recentConnections_.begin(); it != recentConnections_.end();) {
+        auto& times = it->second;
+        while (!times.empty() && times.front() <= now - options_.rateWindow) times.pop_front();
+        it = times.empty() ? recentConnections_.erase(it) : std::next(it);
+    }
+    auto& times = recentConnections_[address];
+    times.push_back(now);
+    if (static_cast<long long>(times.size()) <= options_.rateConnections) return RateVerdict::kServe;
+    recentConnections_.erase(address);
+    if (options_.rateRefusalTime.count() > 0) rateRefusedUntil_[address] = now + options_.rateRefusalTime;
+    return RateVerdict::kDisconnect;
+}
 
 bool SshFront::IsBanned(const std::string& address) {
     std::lock_guard lock(bansMutex_);
@@ -447,7 +492,10 @@ void SshFront::Accept() {
                 if (exhausted) acceptPausedUntil = Clock::now() + kSshAcceptPause;
                 break;
             }
-            if (accepted_ - ended_ >= options_.maxSessions || IsBanned(peer.ip)) {
+            const RateVerdict rate = accepted_ - ended_ >= options_.maxSessions || IsBanned(peer.ip)
+                                         ? RateVerdict::kRefuse
+                                         : RateOf(peer.ip);
+            if (rate == RateVerdict::kRefuse) {
                 ++refusedSessions_;
                 continue;  // closed at once, before a thread or a byte of SSH
             }
@@ -462,6 +510,7 @@ void SshFront::Accept() {
             session->socket = fd.Release();
             session->peer = peer;
             session->ssh = ssh;
+            session->overRate = rate == RateVerdict::kDisconnect;
             std::lock_guard lock(sessionsMutex_);
             if (stop_) {
                 ssh_free(ssh);
@@ -518,6 +567,12 @@ void SshFront::Serve(Session& state) {
     ssh_event event = nullptr;
     bool shellStarted = false;
     bool exchanged = !stop_ && exchange == SSH_OK;
+    if (exchanged && state.overRate) {
+        // ssh_disconnect below sends it, encrypted with the keys just agreed.
+        ssh_session_set_disconnect_message(session, kRateDisconnectMessage);
+        ++rateDisconnects_;
+        exchanged = false;
+    }
     if (exchanged) {
         ssh_set_auth_methods(session, SSH_AUTH_METHOD_PASSWORD);
         event = ssh_event_new();
@@ -619,9 +674,15 @@ void SshFront::Serve(Session& state) {
         ssh_channel_free(link.channel);  // before ssh_disconnect, which frees what is left
         link.channel = nullptr;
     }
+    // The socket outlives libssh's close for the client to read the rate disconnect.
+    const int lingering = state.overRate ? ::fcntl(state.socket, F_DUPFD_CLOEXEC, 0) : -1;
     ssh_blocking_flush(session, 500);
+    // libssh writes the disconnect at once only when told the socket takes it (a fresh
+    // connection's does); else it would stay in libssh's buffer and close with the socket.
+    if (lingering >= 0) ssh_set_fd_towrite(session);
     ssh_disconnect(session);
     ssh_free(session);
+    if (lingering >= 0) DrainUntilPeerCloses(lingering, stopPipe_.ReadFd());
     link.password.assign(link.password.size(), '\0');
     ++ended_;
     state.done = true;

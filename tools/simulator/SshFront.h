@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -34,6 +35,14 @@ struct SshFrontOptions {
     std::chrono::milliseconds banTime = std::chrono::seconds(600);
     // Told of every ban the front imposes (ts3sim bans the address at its query server too).
     std::function<void(const std::string& address, std::chrono::milliseconds banTime)> onBan;
+    // The connection rate limit of TS6: the connection that makes more than rateConnections
+    // from one address within rateWindow completes the key exchange and is then disconnected
+    // (SSH_MSG_DISCONNECT reason 11, "please wait 1 seconds"); every new connection from that
+    // address during rateRefusalTime after it is closed at accept, before a byte of SSH. The
+    // count starts anew when the refusal begins. Zero rateConnections: no limit (the default).
+    int rateConnections = 0;
+    std::chrono::milliseconds rateWindow = std::chrono::seconds(1);
+    std::chrono::milliseconds rateRefusalTime = std::chrono::seconds(600);
 };
 
 // Opens the backend connection for one SSH session: a connected stream socket whose other end a
@@ -84,9 +93,11 @@ public:
     // SSH connections accepted so far, and those of them whose thread has ended.
     int SessionsAccepted() const;
     int SessionsEnded() const;
-    // Connections closed at accept: too many sessions, or a banned address.
+    // Connections closed at accept: too many sessions, a banned address, or one whose
+    // connection rate is refused.
     int SessionsRefused() const;
-    int Bans() const;  // bans imposed so far
+    int RateDisconnects() const;  // connections disconnected after the key exchange for their rate
+    int Bans() const;             // bans imposed so far
 
     // The prompt the line editor shows to a client with a PTY, and its input line limit.
     static constexpr std::string_view kPrompt = "ts3> ";
@@ -102,6 +113,9 @@ private:
     // Counts a wrong password from address; true when that bans it.
     bool PasswordRefused(const std::string& address);
     void PasswordAccepted(const std::string& address);
+    enum class RateVerdict { kServe, kDisconnect, kRefuse };
+    // Counts a connection from address against the rate limit (accepting thread only).
+    RateVerdict RateOf(const std::string& address);
 
     SshFrontOptions options_;
     BackendConnector connectBackend_;
@@ -125,10 +139,16 @@ private:
     std::atomic<int> ended_{0};
     std::atomic<int> refusedSessions_{0};
     std::atomic<int> bans_{0};
+    std::atomic<int> rateDisconnects_{0};
 
     std::mutex bansMutex_;                 // guards failures_ and bannedUntil_
     std::map<std::string, int> failures_;  // wrong passwords in a row, by address
     std::map<std::string, std::chrono::steady_clock::time_point> bannedUntil_;
+
+    // The connection rate, used by the accepting thread only: recent connection times and the
+    // end of a refusal, by address.
+    std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> recentConnections_;
+    std::map<std::string, std::chrono::steady_clock::time_point> rateRefusedUntil_;
 
     std::mutex sessionsMutex_;  // guards sessions_
     std::list<std::unique_ptr<Session>> sessions_;

@@ -1,6 +1,7 @@
 // ts3sim: a live query server with a demo, generated or file population, for trying the
 // console tool and for tests that start a separate process.
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,8 @@ constexpr std::string_view kUsage =
     "              [--clients N] [--password PASS] [--idle-timeout SECONDS] [--flood N/SECONDS]\n"
     "              [--flood-ban SECONDS] [--max-line BYTES] [--ssh-port N] [--ssh-host-key FILE]\n"
     "              [--dialect ts3|ts6] [--flood-hint seconds|ms] [--idle-counts lines|commands]\n"
-    "              [--max-connections-per-ip N] [--control-port N]\n";
+    "              [--max-connections-per-ip N] [--control-port N]\n"
+    "              [--ssh-connection-rate N/SECONDS] [--ssh-rate-refusal SECONDS]\n";
 
 struct CommandLine {
     VirtualServerOptions server;
@@ -40,6 +42,11 @@ struct CommandLine {
     std::optional<std::uint16_t> sshPort;
     std::string sshHostKey;
     std::optional<std::uint16_t> controlPort;
+    // The SSH connection rate limit (off: 0 connections).
+    int sshRateConnections = 0;
+    std::chrono::seconds sshRateWindow{1};
+    std::chrono::seconds sshRateRefusal{600};
+    bool sshRateGiven = false;
     bool portGiven = false;
     bool passwordGiven = false;
 };
@@ -96,6 +103,16 @@ CommandLine Parse(int argc, char** argv) {
             line.server.maxConnectionsPerIp = static_cast<int>(Number(option, value, 0, 1000000));
         } else if (option == "--control-port") {
             line.controlPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+        } else if (option == "--ssh-connection-rate") {
+            auto slash = value.find('/');
+            if (slash == std::string::npos)
+                throw std::invalid_argument("--ssh-connection-rate needs N/SECONDS, e.g. 5/1");
+            line.sshRateConnections = static_cast<int>(Number(option, value.substr(0, slash), 0, 1000000));
+            line.sshRateWindow = std::chrono::seconds(Number(option, value.substr(slash + 1), 1, 86400));
+            line.sshRateGiven = true;
+        } else if (option == "--ssh-rate-refusal") {
+            line.sshRateRefusal = std::chrono::seconds(Number(option, value, 0, 86400 * 365));
+            line.sshRateGiven = true;
         } else if (option == "--port-file") {
             line.portFile = value;
         } else if (option == "--bind") {
@@ -133,6 +150,8 @@ CommandLine Parse(int argc, char** argv) {
         if (!line.sshPort) line.sshPort = 0;
     }
     if (!line.sshHostKey.empty() && !line.sshPort) throw std::invalid_argument("--ssh-host-key needs --ssh-port");
+    if (line.sshRateGiven && !line.sshPort)
+        throw std::invalid_argument("--ssh-connection-rate and --ssh-rate-refusal need --ssh-port");
     // The default password is in the documentation: reachable from other machines, anyone could log in.
     if (!quorin::sim::IsLoopbackAddress(line.server.bindAddress) && !line.passwordGiven) {
         throw std::invalid_argument("--bind " + line.server.bindAddress +
@@ -200,6 +219,9 @@ int main(int argc, char** argv) {
             // Wrong passwords over SSH ban as they do at the raw port, there too.
             options.banTime = line.server.flood.banTime;
             options.loginAttempts = line.server.loginAttempts;
+            options.rateConnections = line.sshRateConnections;
+            options.rateWindow = line.sshRateWindow;
+            options.rateRefusalTime = line.sshRateRefusal;
             options.onBan = [&server](const std::string& address, std::chrono::milliseconds banTime) {
                 server.Ban(address, banTime);
             };
