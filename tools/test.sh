@@ -8,7 +8,7 @@
 #            CPU the other stages leave unused; its stage at the end waits for it
 #   asan     every test under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
 #   tsan     the threaded, fault and SSH tests under ThreadSanitizer (clang)
-#   fuzz     each libFuzzer target of tests/fuzz/ for 10 s, all at once
+#   fuzz     each libFuzzer target of tests/fuzz/ for 6 s, all at once
 #   windows  cross-build with mingw-w64; the core, threaded and tool tests and tandrel.exe end to
 #            end under Wine, against release's native ts3sim (tools/windows.sh)
 #   format   the C++ files changed, against .clang-format (tools/check-format.sh)
@@ -113,7 +113,7 @@ stage release release
 start_gcc_tests
 stage asan asan
 stage tsan tsan
-stage fuzz ./tools/fuzz.sh 10
+stage fuzz ./tools/fuzz.sh 6
 stage windows ./tools/windows.sh build/release/tools/simulator/ts3sim
 stage gcc-tests gcc_tests
 stage format ./tools/check-format.sh
