@@ -30,19 +30,6 @@ bool ClientDatabaseMatches(std::string_view text, std::string_view pattern) {
     return ClientDatabaseLower(text).find(wanted) != std::string::npos;
 }
 
-EngineResult DatabaseEmpty() { return Error(1281, "database empty result set"); }
-
-// The rows joined by "|", the line end and the ok line; 1281 when there is none.
-EngineResult ClientDatabaseRows(const std::vector<std::string>& rows) {
-    if (rows.empty()) return DatabaseEmpty();
-    std::string out;
-    for (const std::string& row : rows) {
-        if (!out.empty()) out += '|';
-        out += row;
-    }
-    return Answer(DataLine(std::move(out)));
-}
-
 // 20 characters of the letters and digits a generated query password has.
 std::string GeneratedPassword(std::uint64_t seed) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -204,7 +191,7 @@ QueryEngine::AreaResult QueryEngine::ClientDatabaseCommands(Session& session, co
             rows.push_back(std::move(row));
         }
         if (rows.empty()) return InvalidClient();
-        return ClientDatabaseRows(rows);
+        return RowsOrEmpty(rows);
     }
 
     if (name == "clientedit" || name == "clientdbedit") {
@@ -274,7 +261,7 @@ QueryEngine::AreaResult QueryEngine::ClientDatabaseCommands(Session& session, co
             AppendPair(row, "client_lastip", record.lastIp);
             rows.push_back(std::move(row));
         }
-        return ClientDatabaseRows(rows);
+        return RowsOrEmpty(rows);
     }
 
     if (name == "clientdbinfo") {
@@ -312,7 +299,7 @@ QueryEngine::AreaResult QueryEngine::ClientDatabaseCommands(Session& session, co
             AppendPair(row, "cldbid", record.cldbid);
             rows.push_back(std::move(row));
         }
-        return ClientDatabaseRows(rows);
+        return RowsOrEmpty(rows);
     }
 
     if (name == "clientdbdelete") {
@@ -338,7 +325,7 @@ QueryEngine::AreaResult QueryEngine::ClientDatabaseCommands(Session& session, co
             rows.push_back(std::move(row));
         }
         if (rows.empty()) return InvalidClient();
-        return ClientDatabaseRows(rows);
+        return RowsOrEmpty(rows);
     }
 
     if (name == "clientgetdbidfromuid" || name == "clientgetnamefromuid" || name == "clientgetnamefromdbid") {
@@ -354,7 +341,7 @@ QueryEngine::AreaResult QueryEngine::ClientDatabaseCommands(Session& session, co
                 if (record.uniqueIdentifier == *cluid) found = &record;
             }
         }
-        if (found == nullptr) return DatabaseEmpty();
+        if (found == nullptr) return EmptyResult();
         std::string out;
         AppendPair(out, "cluid", found->uniqueIdentifier);
         AppendPair(out, "cldbid", found->cldbid);
@@ -399,7 +386,7 @@ QueryEngine::AreaResult QueryEngine::ClientDatabaseCommands(Session& session, co
             AppendPair(row, "value", property.value);
             rows.push_back(std::move(row));
         }
-        return ClientDatabaseRows(rows);
+        return RowsOrEmpty(rows);
     }
 
     // customsearch
@@ -415,7 +402,7 @@ QueryEngine::AreaResult QueryEngine::ClientDatabaseCommands(Session& session, co
         AppendPair(row, "value", property.value);
         rows.push_back(std::move(row));
     }
-    return ClientDatabaseRows(rows);
+    return RowsOrEmpty(rows);
 }
 
 }  // namespace quorin::sim

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "QueryEngine.h"
 #include "QueryText.h"
@@ -51,6 +52,17 @@ inline std::string DataLine(std::string pairs) {
     pairs += kLineEnd;
     pairs += OkLine();
     return pairs;
+}
+
+// The rows joined by "|", the line end and the ok line; EmptyResult (1281) when there is none.
+inline EngineResult RowsOrEmpty(const std::vector<std::string>& rows) {
+    if (rows.empty()) return EmptyResult();
+    std::string out;
+    for (const std::string& row : rows) {
+        if (!out.empty()) out += '|';
+        out += row;
+    }
+    return Answer(DataLine(std::move(out)));
 }
 
 inline std::optional<int> ToInt(const std::string* text) {

@@ -16,19 +16,6 @@ namespace {
 
 std::int64_t RecordsNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-EngineResult RecordsEmpty() { return Error(1281, "database empty result set"); }
-
-// The rows joined by "|", the line end and the ok line; 1281 when there is none.
-EngineResult RecordsRows(const std::vector<std::string>& rows) {
-    if (rows.empty()) return RecordsEmpty();
-    std::string out;
-    for (const std::string& row : rows) {
-        if (!out.empty()) out += '|';
-        out += row;
-    }
-    return Answer(DataLine(std::move(out)));
-}
-
 std::string RecordsText(const QueryCommand& command, std::string_view key) {
     const std::string* value = command.Find(key);
     return value != nullptr ? *value : std::string();
@@ -254,7 +241,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
                 AppendPair(row, "msg", (*entry)->msg);
                 rows.insert(rows.begin(), std::move(row));
             }
-            return RecordsRows(rows);
+            return RowsOrEmpty(rows);
         }
         // The log as a file: each line ends with "\n"; begin_pos is a byte offset into it.
         auto lines = command.Find("lines") != nullptr ? ToInt(command.Find("lines")) : std::optional<int>(100);
@@ -284,7 +271,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             end = std::min(texts.size(), first + static_cast<std::size_t>(*lines));
             lastPos = end < starts.size() ? starts[end] : fileSize;
         }
-        if (first >= end) return RecordsEmpty();
+        if (first >= end) return EmptyResult();
         std::vector<std::string> rows;
         for (std::size_t i = first; i < end; ++i) {
             std::string row;
@@ -295,7 +282,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             AppendPair(row, "l", texts[i]);
             rows.push_back(std::move(row));
         }
-        return RecordsRows(rows);
+        return RowsOrEmpty(rows);
     }
 
     VirtualServerPopulation& server = *FindServer(session.sid);
@@ -373,7 +360,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             AppendPair(row, "enforcements", ban.enforcements);
             rows.push_back(std::move(row));
         }
-        return RecordsRows(rows);
+        return RowsOrEmpty(rows);
     }
     if (name == "bandel") {
         auto banid = ToInt(command.Find("banid"));
@@ -413,7 +400,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             AppendPair(row, "timestamp", complaint.timestamp);
             rows.push_back(std::move(row));
         }
-        return RecordsRows(rows);
+        return RowsOrEmpty(rows);
     }
     if (name == "complaindel" || name == "complaindelall") {
         auto tcldbid = ToInt(command.Find("tcldbid"));
@@ -422,7 +409,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
         auto removed = std::erase_if(records.complaints, [&](const Complaint& complaint) {
             return complaint.tcldbid == *tcldbid && (name == "complaindelall" || complaint.fcldbid == *fcldbid);
         });
-        if (removed == 0) return RecordsEmpty();
+        if (removed == 0) return EmptyResult();
         return Ok();
     }
 
@@ -454,7 +441,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             AppendPair(row, "flag_read", message.read);
             rows.push_back(std::move(row));
         }
-        return RecordsRows(rows);
+        return RowsOrEmpty(rows);
     }
     if (name == "messageget" || name == "messagedel" || name == "messageupdateflag") {
         auto msgid = ToInt(command.Find("msgid"));
@@ -500,7 +487,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             AppendPair(row, "token_customset", key.customSet);
             rows.push_back(std::move(row));
         }
-        return RecordsRows(rows);
+        return RowsOrEmpty(rows);
     }
     if (name == "privilegekeyadd" || name == "tokenadd") {
         auto type = ToInt(command.Find("tokentype"));
@@ -656,7 +643,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             AppendPair(row, "runtime", 0);
             rows.push_back(std::move(row));
         }
-        return RecordsRows(rows);
+        return RowsOrEmpty(rows);
     }
     if (name == "ftstop") {
         auto serverftfid = ToInt(command.Find("serverftfid"));
@@ -692,7 +679,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             }
         }
         if (rows.empty()) return InvalidParameter();
-        return RecordsRows(rows);
+        return RowsOrEmpty(rows);
     }
 
     if (auto refused = openChannel(command.Find("cid"), cpw)) return std::move(*refused);
@@ -718,7 +705,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
             AppendPair(row, "type", file.directory ? 0 : 1);
             rows.push_back(std::move(row));
         }
-        return RecordsRows(rows);
+        return RowsOrEmpty(rows);
     }
     if (name == "ftcreatedir") {
         const std::string* dirname = command.Find("dirname");
