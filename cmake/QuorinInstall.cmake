@@ -23,10 +23,12 @@ if(QUORIN_WITH_SSH OR (QUORIN_INSTALL_SIMULATOR AND QSIM_WITH_SSH))
 else()
   set(QUORIN_PACKAGE_NEEDS_LIBSSH OFF)
 endif()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/query/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/query
-        FILES_MATCHING PATTERN "*.h")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/threaded/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/threaded
-        FILES_MATCHING PATTERN "*.h")
+# The interface headers and the internal ones they include (cmake/QuorinHeaders.cmake), each in its
+# folder under include/quorin/.
+foreach(header ${QUORIN_API_HEADERS} ${QUORIN_INTERNAL_HEADERS})
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${PROJECT_SOURCE_DIR}/src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/${folder})
+endforeach()
 foreach(header ${QUORIN_PUBLIC_HEADERS})
   get_filename_component(name ${header} NAME)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/install-include/quorin/${name}

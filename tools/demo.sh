@@ -5,7 +5,7 @@
 # the simulator carried out. Exits with tandrel's exit code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./tools/install-deps.sh
+./tools/install-deps.sh --demo
 
 build=build/demo
 password=demo-pass
@@ -25,7 +25,10 @@ trap 'exit 130' INT TERM
 
 echo "== Building tandrel and ts3sim in $build (a minute or two the first time)"
 mkdir -p "$build"
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_TESTS=OFF &&
+# Ninja, unless an earlier run configured the tree with another generator.
+generator=(-G Ninja)
+[ -f "$build/CMakeCache.txt" ] && generator=()
+if ! { cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DQUORIN_BUILD_TESTS=OFF &&
        cmake --build "$build" -j"$(nproc)" --target tandrel ts3sim; } >"$build/demo-build.log" 2>&1; then
     tail -n 30 "$build/demo-build.log"
     echo "Build failed; the whole log is in $build/demo-build.log" >&2

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs when they are missing (a no-op otherwise).
+# Installs the Debian packages a task needs when they are missing (a no-op otherwise).
+#   tools/install-deps.sh [--demo | --all]
+#     --demo  what tools/demo.sh builds: the compiler, CMake, Ninja, ICU (tandrel) and libssh (ts3sim)
+#     --all   (the default) everything tools/test.sh, tools/bench.sh and tools/fuzz.sh use besides:
+#             GoogleTest, Google Benchmark, clang with its sanitizers and libFuzzer, mingw-w64 and
+#             Wine for the Windows stage, Doxygen for the reference, OpenSSH for the SSH checks
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libicu-dev clang lld-14 libclang-rt-14-dev clang-format libssh-dev openssh-client sshpass
-          g++-mingw-w64-x86-64-posix wine64 wine)
+demo=(cmake ninja-build g++ pkg-config libicu-dev libssh-dev)
+all=("${demo[@]}" make libgtest-dev libgmock-dev libbenchmark-dev clang lld-14 libclang-rt-14-dev clang-format
+     openssh-client sshpass g++-mingw-w64-x86-64-posix wine64 wine doxygen graphviz)
+case "${1:---all}" in
+    --demo) packages=("${demo[@]}") ;;
+    --all) packages=("${all[@]}") ;;
+    *) echo "usage: tools/install-deps.sh [--demo | --all]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -11,6 +11,7 @@
 #   fuzz     each libFuzzer target of tests/fuzz/ for 6 s, all at once
 #   windows  cross-build with mingw-w64; the core, threaded and tool tests and tandrel.exe end to
 #            end under Wine, against release's native ts3sim (tools/windows.sh)
+#   docs     the reference from the interface headers, failing on any Doxygen warning (tools/docs.sh)
 #   format   the C++ files changed, against .clang-format (tools/check-format.sh)
 # The time of each stage, wall and CPU (user and system), is printed at the end.
 set -euo pipefail
@@ -116,6 +117,7 @@ stage tsan tsan
 stage fuzz ./tools/fuzz.sh 6
 stage windows ./tools/windows.sh build/release/tools/simulator/ts3sim
 stage gcc-tests gcc_tests
+stage docs ./tools/docs.sh
 stage format ./tools/check-format.sh
 
 echo "== time per stage"

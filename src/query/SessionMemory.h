@@ -1,5 +1,7 @@
 #pragma once
 
+// Internal to the library, not part of its interface: installed because Client.h holds a member of its type.
+
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -7,15 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quorin {
+#include "NotifyRegistration.h"
 
-// A registration for notifications that the server accepted: its event and, for "channel", the
-// channel's id (0: every channel); -1 when the line named no id.
-struct TNotifyRegistration {
-    std::string event;
-    std::int64_t id = -1;
-    bool operator==(const TNotifyRegistration&) const = default;
-};
+namespace quorin {
 
 // The session a client built on its connection, as far as a new connection has to build it again:
 // the login, the selected virtual server, the nickname set, the registrations for notifications.

@@ -1,5 +1,7 @@
 #pragma once
 
+// Internal to the library, not part of its interface: installed because QuorinTS3P.h holds a member of its type.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "query/QuorinTS3A.h"
 #include "query/protocol/Escaping.h"
+#include "query/protocol/Numbers.h"
 #include "query/protocol/Utf8.h"
 
 namespace quorin {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Internal to the library, not part of its interface: installed because Client.h holds a member of its type.
+
 #include <cstddef>
 #include <deque>
 #include <functional>

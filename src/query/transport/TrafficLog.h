@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "Platform.h"
 
 namespace quorin {
 
