@@ -1,5 +1,7 @@
 #pragma once
 
+// Internal to the simulator, not part of its interface: installed because ScriptedServer.h includes it.
+
 #include <cstddef>
 #include <limits>
 #include <string>

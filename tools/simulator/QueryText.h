@@ -1,5 +1,7 @@
 #pragma once
 
+// Internal to the simulator, not part of its interface: installed because VirtualServer.h includes it.
+
 #include <string>
 #include <string_view>
 
