@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 build=${1:?usage: tools/examples.sh BUILD_DIR}
 work=$(mktemp -d)
 sim_pid=""
+more_pids=()
 cleanup() {
     [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+    for pid in "${more_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -97,3 +99,75 @@ echo "== afk_mover"
 "$work/examples/afk_mover" 127.0.0.1 "$port" --idle-seconds 120 --channel 14 --rounds 2 | tee "$work/afk"
 grep -q '^moved clid=10 "Tom"' "$work/afk" || { echo "afk_mover did not move Tom" >&2; exit 1; }
 grep -q "^2 client(s) moved" "$work/afk" || { echo "afk_mover moved another number of clients" >&2; exit 1; }
+
+# Starts a further ts3sim with the given options and sets started_log to its output, once it has
+# printed its listening lines (`lines` of them).
+start_more() {
+    local lines=$1
+    shift
+    started_log=$work/ts3sim-${#more_pids[@]}.log
+    "$prefix/bin/ts3sim" "$@" >"$started_log" 2>&1 &
+    more_pids+=($!)
+    for _ in $(seq 100); do [ "$(grep -c listening "$started_log")" -ge "$lines" ] && return; sleep 0.1; done
+    cat "$started_log" >&2
+    echo "ts3sim $* did not start" >&2
+    exit 1
+}
+port_of() { grep "$1 listening" "$started_log" | sed 's/.*://'; }
+
+echo "== bulk_channels, within a flood limit of 40 commands a second"
+start_more 1 --port 0 --flood 40/1
+"$work/examples/bulk_channels" 127.0.0.1 "$(port_of "ts3sim")" --channels 20 --commands 40 --period-ms 1000 |
+    tee "$work/bulk"
+grep -q "^20 channels created, 20 with the permission set, all deleted" "$work/bulk" ||
+    { echo "bulk_channels did not make all its changes" >&2; exit 1; }
+
+echo "== moves_and_kicks, server_groups, snapshot_backup"
+"$work/examples/moves_and_kicks" 127.0.0.1 "$(port_of "ts3sim")" --nickname Tom | tee "$work/kicks"
+grep -q "^kicked from the channel, now in cid=1$" "$work/kicks" && grep -q "^kicked from the server, gone$" "$work/kicks" ||
+    { echo "moves_and_kicks did not move and kick Tom" >&2; exit 1; }
+grep -q 'moved clid=10 "Tom" from cid=1 to cid=12' "$started_log" || { echo "ts3sim saw no move of Tom" >&2; exit 1; }
+"$work/examples/server_groups" 127.0.0.1 "$(port_of "ts3sim")" --nickname Jürgen | tee "$work/groups"
+grep -q 'member cldbid=12 "Jürgen"' "$work/groups" && grep -q "permission i_client_talk_power = 50" "$work/groups" ||
+    { echo "server_groups did not show its group" >&2; exit 1; }
+"$work/examples/snapshot_backup" 127.0.0.1 "$(port_of "ts3sim")" --file "$work/snapshot" | tee "$work/backup"
+[ -s "$work/snapshot" ] && grep -q "^after the restore: no new channel" "$work/backup" ||
+    { echo "snapshot_backup did not restore" >&2; exit 1; }
+
+echo "== reconnecting_bot, its connection dropped once"
+start_more 2 --port 0 --control-port 0
+"$work/examples/reconnecting_bot" 127.0.0.1 "$(port_of "ts3sim")" --seconds 20 >"$work/bot" 2>&1 &
+bot=$!
+control=$(port_of "control")
+# Tells the control port one thing and waits for its answer.
+control() {
+    exec 4<>"/dev/tcp/127.0.0.1/$control"
+    printf '%s\n' "$1" >&4
+    timeout 2 head -n 1 <&4 >/dev/null
+    exec 4<&-
+}
+wait_for() { for _ in $(seq 100); do grep -q "$1" "$work/bot" && return; sleep 0.1; done; cat "$work/bot"; exit 1; }
+wait_for "^connected"
+control drop
+wait_for "^reconnected"
+control "join Visitor"
+wait "$bot"
+cat "$work/bot"
+grep -q "^connected$" "$work/bot" &&
+    [ "$(grep -o -E "^(connected|disconnected|reconnected|entered)" "$work/bot" | tr '\n' ' ')" = "connected disconnected reconnected entered " ] ||
+    { echo "reconnecting_bot's handlers did not run in their order" >&2; exit 1; }
+
+if [ -x "$work/examples/ssh_ts6" ]; then
+    echo "== ssh_ts6, against a TS6 simulator with a pinned host key"
+    start_more 1 --dialect ts6 --ssh-port 0
+    for _ in $(seq 50); do grep -q "host key" "$started_log" && break; sleep 0.1; done
+    fingerprint=$(grep "ssh host key" "$started_log" | awk '{print $NF}')
+    "$work/examples/ssh_ts6" 127.0.0.1 "$(port_of "ssh")" --fingerprint "$fingerprint" | tee "$work/ssh"
+    grep -q "^dialect ts6, version 6" "$work/ssh" && grep -q '"Jürgen"' "$work/ssh" ||
+        { echo "ssh_ts6 did not list the TS6 server's clients" >&2; exit 1; }
+    if "$work/examples/ssh_ts6" 127.0.0.1 "$(port_of "ssh")" --fingerprint SHA256:AAAA >/dev/null 2>"$work/ssh-refused"; then
+        echo "ssh_ts6 accepted another host key" >&2
+        exit 1
+    fi
+    grep -q "THostKeyError" "$work/ssh-refused" || { echo "ssh_ts6 failed otherwise: $(cat "$work/ssh-refused")" >&2; exit 1; }
+fi
