@@ -32,6 +32,7 @@ set(QUORIN_API_HEADERS
   query/transport/ByteStream.h
   query/transport/TrafficLog.h
   threaded/Events.h
+  threaded/MainThread.h
   threaded/QuorinTS3P.h
 )
 if(QUORIN_WITH_SSH)
@@ -44,6 +45,4 @@ set(QUORIN_INTERNAL_HEADERS
   query/StopSignal.h
   query/protocol/ReplyFramer.h
   threaded/ConnectionMachine.h
-  threaded/LoopingThread.h
-  threaded/MainThreadQueue.h
 )

@@ -4,6 +4,7 @@
 
 #include "../query/protocol/Utf8.h"
 #include "EventParsing.h"
+#include "MainThreadQueue.h"
 #include "QuorinTS3P.h"
 
 namespace quorin {

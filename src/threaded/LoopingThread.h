@@ -1,7 +1,5 @@
 #pragma once
 
-// Internal to the library, not part of its interface: installed because QuorinTS3P.h holds a member of its type.
-
 #include <atomic>
 #include <functional>
 #include <thread>

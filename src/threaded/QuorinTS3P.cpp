@@ -7,6 +7,8 @@
 #include <typeinfo>
 
 #include "../query/transport/TcpStream.h"
+#include "LoopingThread.h"
+#include "MainThreadQueue.h"
 
 namespace quorin {
 

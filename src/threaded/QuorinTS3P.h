@@ -16,10 +16,12 @@
 #include "../query/QuorinTS3A.h"
 #include "ConnectionMachine.h"
 #include "Events.h"
-#include "LoopingThread.h"
-#include "MainThreadQueue.h"
+#include "MainThread.h"
 
 namespace quorin {
+
+class TLoopingThread;
+struct TQueueLane;
 
 // Handler for a notification: the event's word (with its "notify" prefix) and its key=value
 // pairs, still escaped as on the wire.

@@ -2,6 +2,7 @@
 // keepalive, and reports a failed connection. It calls no virtual method of the client.
 #include "../query/protocol/ErrorIds.h"
 #include "../query/protocol/ServerHints.h"
+#include "LoopingThread.h"
 #include "QuorinTS3P.h"
 #include "ThreadedLines.h"
 

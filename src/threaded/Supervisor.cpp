@@ -6,6 +6,7 @@
 #include "../query/protocol/ServerHints.h"
 #include "../query/protocol/Utf8.h"
 #include "../query/protocol/ValueLookup.h"
+#include "MainThreadQueue.h"
 #include "QuorinTS3P.h"
 #include "ThreadedLines.h"
 
