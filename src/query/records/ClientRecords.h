@@ -83,9 +83,9 @@ struct TClientInfoResponse {
     bool client_output_muted = false;
     /// The client muted its sound output only, its microphone stays on.
     bool client_outputonly_muted = false;
-    /// The client has a working capture device (false: it cannot speak).
+    /// The client's capture device is active (false: it sends no voice).
     bool client_input_hardware = false;
-    /// The client has a working playback device (false: it cannot hear).
+    /// The client's playback device is active (false: it hears nothing).
     bool client_output_hardware = false;
     /// The channel the client asked to join when it connected.
     std::int64_t client_default_channel = -1;
@@ -107,7 +107,7 @@ struct TClientInfoResponse {
     std::vector<std::int64_t> client_servergroups;
     /// When the client first connected to the virtual server: Unix time in seconds.
     std::int64_t client_created = -1;
-    /// When the client connected last (for a client online: this connection), Unix time in seconds.
+    /// When the client connected last: Unix time in seconds.
     std::int64_t client_lastconnected = -1;
     /// How many times the client has connected to the virtual server.
     std::int64_t client_totalconnections = -1;
@@ -233,7 +233,7 @@ struct TClientDBInfoResponse {
     std::int64_t client_database_id = -1;
     /// When the client first connected to the virtual server: Unix time in seconds.
     std::int64_t client_created = -1;
-    /// When the client connected last (for a client online: this connection), Unix time in seconds.
+    /// When the client connected last: Unix time in seconds.
     std::int64_t client_lastconnected = -1;
     /// How many times the client has connected to the virtual server.
     std::int64_t client_totalconnections = -1;

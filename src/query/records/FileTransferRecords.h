@@ -54,8 +54,8 @@ struct TFtInitDownloadResponse {
 
 /// The columns of TFtListResponse, one (type, query key) pair per column in member order: the client (`clid`,
 /// `cldbid`), the file (`path`, `name`), its `size` and the bytes done (`sizedone`) in bytes, both transfer ids,
-/// `sender` (true for an upload), the server's `status` number, `current_speed` and `average_speed` in bytes per
-/// second, and `runtime` in milliseconds.
+/// `sender` (the transfer's direction as the server flags it), the server's `status` number, `current_speed` and
+/// `average_speed` in bytes per second, and `runtime` in milliseconds.
 #define QUORIN_FT_LIST_COLUMNS(X) \
     X(std::int64_t, clid)         \
     X(std::int64_t, cldbid)       \

@@ -124,8 +124,8 @@ struct TServerRequestConnectionInfoResponse {
 
 /// The properties of the selected virtual server, filled by `serverinfo` (ServerInfo), with every anti-flood setting.
 /// TServerInfoWarnKickResponse, TServerInfoStopResponse and TServerInfoBlockResponse hold the same fields with a subset
-/// of the anti-flood settings, for servers that send only those. A key the reply lacks leaves its field at -1, an empty
-/// text or false. A plain value: one thread at a time may use it.
+/// of the anti-flood settings. A key the reply lacks leaves its field at -1, an empty text or false. A plain value: one
+/// thread at a time may use it.
 struct TServerInfoResponse {
     /// The virtual server's unique id.
     std::string virtualserver_unique_identifier;
@@ -189,7 +189,7 @@ struct TServerInfoResponse {
     double virtualserver_priority_speaker_dimm_modificator = -1.0;
     /// The virtual server's id.
     std::int64_t virtualserver_id = -1;
-    /// The anti-flood points taken off each client every second.
+    /// The anti-flood points taken off each client every tick.
     std::int64_t virtualserver_antiflood_points_tick_reduce = -1;
     /// The anti-flood points at which a client is warned.
     std::int64_t virtualserver_antiflood_points_needed_warning = -1;
@@ -398,7 +398,7 @@ struct TServerInfoWarnKickResponse {
     double virtualserver_priority_speaker_dimm_modificator = -1.0;
     /// The virtual server's id.
     std::int64_t virtualserver_id = -1;
-    /// The anti-flood points taken off each client every second.
+    /// The anti-flood points taken off each client every tick.
     std::int64_t virtualserver_antiflood_points_tick_reduce = -1;
     /// The anti-flood points at which a client is warned.
     std::int64_t virtualserver_antiflood_points_needed_warning = -1;
@@ -597,7 +597,7 @@ struct TServerInfoStopResponse {
     double virtualserver_priority_speaker_dimm_modificator = -1.0;
     /// The virtual server's id.
     std::int64_t virtualserver_id = -1;
-    /// The anti-flood points taken off each client every second.
+    /// The anti-flood points taken off each client every tick.
     std::int64_t virtualserver_antiflood_points_tick_reduce = -1;
     /// The anti-flood points at which a client's commands are refused.
     std::int64_t virtualserver_antiflood_points_needed_command_stop = -1;
@@ -726,8 +726,9 @@ struct TServerInfoStopResponse {
 };
 
 /// The properties of the selected virtual server as TServerInfoResponse holds them, with the command-block and
-/// address-block anti-flood settings only, filled by `serverinfo` (ServerInfo). A key the reply lacks leaves its field
-/// at -1, an empty text or false. A plain value: one thread at a time may use it.
+/// address-block anti-flood settings only, filled by `serverinfo` (ServerInfo). It fills
+/// `virtualserver_channel_temp_delete_delay_default` too, so that no field keeps the caller's old content. A key the
+/// reply lacks leaves its field at -1, an empty text or false. A plain value: one thread at a time may use it.
 struct TServerInfoBlockResponse {
     /// The virtual server's unique id.
     std::string virtualserver_unique_identifier;
@@ -791,7 +792,7 @@ struct TServerInfoBlockResponse {
     double virtualserver_priority_speaker_dimm_modificator = -1.0;
     /// The virtual server's id.
     std::int64_t virtualserver_id = -1;
-    /// The anti-flood points taken off each client every second.
+    /// The anti-flood points taken off each client every tick.
     std::int64_t virtualserver_antiflood_points_tick_reduce = -1;
     /// The anti-flood points at which a client's commands are blocked.
     std::int64_t virtualserver_antiflood_points_needed_command_block = -1;
