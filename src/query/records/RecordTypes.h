@@ -1,6 +1,8 @@
 #pragma once
 
-// Declarations of the response records, for headers that name them without reading them.
+/// @file
+/// @brief Declarations of the response records, for headers that name them without reading them; the
+/// records themselves are in the other headers of this folder.
 namespace quorin {
 
 struct TChannelGroupListResponse;
