@@ -71,7 +71,7 @@ void ExpectSame(const TClientDBInfoResponse& actual, const TClientDBInfoResponse
 void ExpectSame(const TClientDBFindResponse& actual, const TClientDBFindResponse& expected) { SAME(cldbid); }
 
 void ExpectSame(const TClientGetIDsResponse& actual, const TClientGetIDsResponse& expected) {
-    SAME(cluid); SAME(cldbid); SAME(name);
+    SAME(cluid); SAME(cldbid); SAME(name); SAME(clid);
 }
 
 void ExpectSame(const TClientGetDBIDFromUIDResponse& actual, const TClientGetDBIDFromUIDResponse& expected) {
@@ -703,7 +703,8 @@ TEST_F(ClientCommands, LookupsReadTheirRecords) {
                      OkLine}));
     ExpectSame(ids, {.cluid = {"DZhdQU58qyooEK4Fr8Ly738hEmc=", "DZhdQU58qyooEK4Fr8Ly738hEmc="},
                      .cldbid = {18, -1},
-                     .name = {"Jörg | Müller", "Jörg"}});
+                     .name = {"Jörg | Müller", "Jörg"},
+                     .clid = {-1, 6}});
 
     TClientGetDBIDFromUIDResponse dbid;
     Sent([&] { client->ClientGetDBIDFromUID("DZhdQU58qyooEK4Fr8Ly738hEmc=", dbid); },
@@ -749,7 +750,7 @@ TEST_F(ClientCommands, ErrorRepliesRaiseBeforeTheRecordIsTouched) {
     refused(Record<TClientDBInfoResponse>([](auto& r) { r.client_nickname = "old"; }),
             [&](auto& r) { client->ClientDBInfo(1, r); });
     refused(TClientDBFindResponse{.cldbid = {9}}, [&](auto& r) { client->ClientDBFind("x", false, r); });
-    refused(TClientGetIDsResponse{.cluid = {"old="}, .cldbid = {9}, .name = {"old"}},
+    refused(TClientGetIDsResponse{.cluid = {"old="}, .cldbid = {9}, .name = {"old"}, .clid = {4}},
             [&](auto& r) { client->ClientGetIDs("y=", r); });
     refused(TClientGetDBIDFromUIDResponse{.cluid = "old=", .cldbid = 9},
             [&](auto& r) { client->ClientGetDBIDFromUID("y=", r); });

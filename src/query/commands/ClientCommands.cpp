@@ -167,6 +167,7 @@ const TArrayTable<G> ClientGetIDsFields = {
     ArrayField("cluid", &G::cluid),
     ArrayField("cldbid", &G::cldbid),
     ArrayField("name", &G::name),
+    ArrayField("clid", &G::clid),
 };
 
 const TFieldTable<TClientGetDBIDFromUIDResponse> ClientGetDBIDFromUIDFields = {

@@ -268,12 +268,14 @@ struct TClientDBFindResponse {
 /// A row of TClientDBFindResponse::Rows(): a member per column, each reading the record's element.
 using TClientDBFindRow = TClientDBFindResponse::TRow;
 
-/// The columns of TClientGetIDsResponse: the unique id (`cluid`), the number of the `cldbid` key (a server that sends
-/// the client's id online as `clid` leaves this column empty) and the nickname (`name`).
+/// The columns of TClientGetIDsResponse: the unique id (`cluid`), the database id (`cldbid`), the nickname (`name`)
+/// and the client's id online (`clid`). TeamSpeak servers answer with `clid` and no `cldbid`: there `cldbid` holds -1
+/// and `clid` the id; a server that sends `cldbid` fills that column instead.
 #define QUORIN_CLIENT_GET_IDS_COLUMNS(X) \
     X(std::string, cluid)                \
     X(std::int64_t, cldbid)              \
-    X(std::string, name)
+    X(std::string, name)                 \
+    X(std::int64_t, clid)
 /// The clients online with one unique id, filled by `clientgetids` (ClientGetIDs). One std::vector per column, named
 /// after its query key (the columns and their notes are in QUORIN_CLIENT_GET_IDS_COLUMNS); Rows() shows them as
 /// TClientGetIDsRow, one per client. A column the reply does not carry stays empty. A plain value: one thread at a time
