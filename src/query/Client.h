@@ -44,15 +44,15 @@ namespace quorin {
 /// still taken in turn, each command method whole (line out, reply in, record filled) before
 /// another thread's command starts; but the public data members (ReplyLines and the settings)
 /// are not guarded, so read and set them only from the thread that uses the client. This client
-/// reads the connection only while a command waits for its reply: notifications are not
-/// delivered, and KeepAlive must be called by the owner. TThreadedQuorinTS3
+/// reads the connection only while a command waits for its reply: notifications are neither
+/// taken out of the replies nor delivered, and the owner calls KeepAlive. TThreadedQuorinTS3
 /// (threaded/QuorinTS3P.h) reads on a thread of its own, delivers notifications, keeps the
 /// session alive and can reconnect in the background.
 ///
 /// Every command method raises, besides what its own comment says: TTS3Error when the server
 /// answers with an error (see IgnoreEmptyResult), TConnectionError when the connection is not
 /// open or no longer usable, TTimeoutError when the reply does not come in time (see
-/// SetReadTimeout and ReplyDeadline), TArgumentError for a value holding a raw CR or LF.
+/// SetReadTimeout and ReplyDeadline). Values are escaped, so any text may be passed.
 class TQuorinTS3 : public TLineFormat {
 public:
     /// Connects over TCP at once.
@@ -183,7 +183,7 @@ public:
     /// @return the rows, still escaped; none for an empty line, no empty row for a final `|`
     std::vector<std::string> SplitRows(const std::string& line) const;
     /// The value of `key` in `line`, unescaped.
-    /// @param key the key to look up (the first pair with that key counts)
+    /// @param key the key to look up
     /// @param line a data line or one of its rows
     /// @return the value; "" when the key is missing or bare
     virtual std::string GetString(const std::string& key, const std::string& line) const;
@@ -260,7 +260,7 @@ public:
     virtual void CheckError(TError& error);
     /// Checks the data line of a file transfer set-up (`ftinitupload`, `ftinitdownload`), which
     /// a server refuses with a success reply whose row carries `status` and `msg`.
-    /// @param error filled with `status`, `msg` and `size` (-1 for those missing)
+    /// @param error filled with `status`, `msg` and `size` (-1 or "" for those missing)
     /// @throws TTS3FtInitError when the row has a status of 0 or more
     virtual void CheckFtInitError(TFtInitError& error);
     /// A guess at a permission's name from the built-in table, for error messages.
@@ -342,8 +342,8 @@ public:
     /// @param virtualOption true adds `-virtual`
     void Use(int sid, bool virtualOption = false);
     /// Who the query client is and where: `whoami`.
-    /// @param response filled (ids, nickname, login, the selected server; -1 or "" for what the
-    ///     reply lacks, such as a server while none is selected)
+    /// @param response filled (the query client's ids, nickname and login name, the selected
+    ///     virtual server)
     virtual void WhoAmI(TWhoAmIResponse& response);
     /// Returns the record that WhoAmI(response) fills.
     TWhoAmIResponse WhoAmI();
@@ -764,7 +764,7 @@ public:
     /// Returns the record that ClientDBInfo(cldbid, response) fills.
     TClientDBInfoResponse ClientDBInfo(std::int64_t cldbid);
     /// The database ids of clients matching a pattern: `clientdbfind`.
-    /// @param pattern a nickname pattern (`%` matches any text), or a unique id with `uid`
+    /// @param pattern a nickname pattern, or a unique id with `uid`
     /// @param uid adds `-uid`: the pattern is a unique id
     /// @param response emptied and filled with the cldbid of each match
     virtual void ClientDBFind(const std::string& pattern, bool uid, TClientDBFindResponse& response);
@@ -1894,7 +1894,8 @@ protected:
     public:
         /// Takes the client's turn, waiting while another thread's command runs.
         /// @param client the client whose turn it is
-        /// @throws TConnectionError when the client is being destroyed
+        /// @throws TConnectionError when the client no longer takes commands (the threaded
+        ///     client being destroyed)
         explicit TReplyScope(TQuorinTS3& client) : client_(&client) {
             if (!client.Floor.Take())
                 throw TConnectionError(messages::Fill(messages::NotConnected, {client.LastCommand}));
