@@ -1,7 +1,9 @@
 #pragma once
 
-// The query client with every response record its commands fill, the names of the protocol's
-// numbers (records/Enums.h) and of its error ids (protocol/ErrorIds.h).
+/// @file
+/// The query client with every response record its commands fill, the names of the protocol's
+/// numbers (records/Enums.h) and of its error ids (protocol/ErrorIds.h): the one header a user
+/// of TQuorinTS3 includes.
 #include "Client.h"
 #include "protocol/ErrorIds.h"
 #include "records/ChannelGroupRecords.h"
