@@ -1968,9 +1968,6 @@ protected:
     /// read for the dialect. Called by one thread at a time.
     /// @param line the line as received
     void TakeLine(std::string_view line);
-    /// Declared only: the library defines no body for it, so a call does not link.
-    /// @param log as the constructors' `log`
-    void ConnectAndLog(bool log);
 
     /// Raises, saying why, when no command can be sent any more.
     /// @param command the line about to be sent (its first word goes into the message)
