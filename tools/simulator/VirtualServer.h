@@ -160,8 +160,9 @@ public:
     /// server thread itself (an onMove callback), where they close right after.
     void DropConnections();
 
-    /// Fidelity and control (the control port's commands): voice clients steered from outside,
-    /// and a server that stops and comes back.
+    // Fidelity and control (the control port's commands): voice clients steered from outside,
+    // and a server that stops and comes back.
+
     /// What Join did.
     struct JoinResult {
         int error = 0;  ///< the error id a real server would give (0 when done)
