@@ -22,7 +22,7 @@ namespace quorin {
 /// events carry only the keys that changed, so this is where those are found.
 using TEventProperties = std::vector<std::pair<std::string, std::string>>;
 
-/// "notifycliententerview": a client appeared (connected, or came into view).
+/// `notifycliententerview`: a client appeared (connected, or came into view).
 struct TClientEnterViewEvent {
     std::int64_t cfid = -1;                ///< The channel it came from; 0 when it connected.
     std::int64_t ctid = -1;                ///< The channel it is in now.
@@ -47,7 +47,7 @@ struct TClientEnterViewEvent {
     bool operator==(const TClientEnterViewEvent&) const = default;
 };
 
-/// "notifyclientleftview": a client disconnected, timed out, was kicked from the server or banned.
+/// `notifyclientleftview`: a client disconnected, timed out, was kicked from the server or banned.
 /// It carries no nickname: keep a map of the clients to name who left.
 struct TClientLeftViewEvent {
     std::int64_t cfid = -1;  ///< The channel it was in.
@@ -68,7 +68,7 @@ struct TClientLeftViewEvent {
     bool operator==(const TClientLeftViewEvent&) const = default;
 };
 
-/// "notifyclientmoved": a client changed channels on its own (reasonid 0), was moved (1) or was
+/// `notifyclientmoved`: a client changed channels on its own (reasonid 0), was moved (1) or was
 /// kicked from its channel (4). No source channel.
 struct TClientMovedEvent {
     std::int64_t ctid = -1;       ///< The channel it is in now.
@@ -85,7 +85,7 @@ struct TClientMovedEvent {
     bool operator==(const TClientMovedEvent&) const = default;
 };
 
-/// "notifytextmessage": targetmode 1 private (with target), 2 channel, 3 server.
+/// `notifytextmessage`: targetmode 1 private (with target), 2 channel, 3 server.
 struct TTextMessageEvent {
     std::int64_t targetmode = -1;  ///< 1 private, 2 the channel, 3 the server (see TTextMessageTarget).
     std::string msg;               ///< The message text.
@@ -98,7 +98,7 @@ struct TTextMessageEvent {
     bool operator==(const TTextMessageEvent&) const = default;
 };
 
-/// "notifyserveredited": the changed virtual server keys are in properties.
+/// `notifyserveredited`: the changed virtual server keys are in properties.
 struct TServerEditedEvent {
     std::int64_t reasonid = -1;   ///< 10 (edited); -1 on TS6, which leaves it out.
     std::int64_t invokerid = -1;  ///< The client that caused it; 0 the server itself, -1 not in the row.
@@ -111,7 +111,7 @@ struct TServerEditedEvent {
     bool operator==(const TServerEditedEvent&) const = default;
 };
 
-/// "notifychanneledited": the changed channel keys are in properties.
+/// `notifychanneledited`: the changed channel keys are in properties.
 struct TChannelEditedEvent {
     std::int64_t cid = -1;        ///< The channel edited.
     std::int64_t reasonid = -1;   ///< 10 an edit; 9 (without invoker) the answer to channelgetdescription, no edit.
@@ -125,7 +125,7 @@ struct TChannelEditedEvent {
     bool operator==(const TChannelEditedEvent&) const = default;
 };
 
-/// "notifychannelcreated": the new channel's other keys are in properties.
+/// `notifychannelcreated`: the new channel's other keys are in properties.
 struct TChannelCreatedEvent {
     std::int64_t cid = -1;        ///< The new channel.
     std::int64_t cpid = -1;       ///< Its parent channel; 0 at the top.
@@ -138,7 +138,7 @@ struct TChannelCreatedEvent {
     bool operator==(const TChannelCreatedEvent&) const = default;
 };
 
-/// "notifychanneldeleted" (invokerid 0 when the server removed an emptied temporary channel).
+/// `notifychanneldeleted` (invokerid 0 when the server removed an emptied temporary channel).
 struct TChannelDeletedEvent {
     std::int64_t cid = -1;        ///< The channel deleted.
     std::int64_t invokerid = -1;  ///< The client that caused it; 0 the server itself, -1 not in the row.
@@ -149,7 +149,7 @@ struct TChannelDeletedEvent {
     bool operator==(const TChannelDeletedEvent&) const = default;
 };
 
-/// "notifychannelmoved".
+/// `notifychannelmoved`.
 struct TChannelMovedEvent {
     std::int64_t cid = -1;        ///< The channel moved.
     std::int64_t cpid = -1;       ///< Its new parent channel; 0 at the top.
@@ -165,7 +165,7 @@ struct TChannelMovedEvent {
     bool operator==(const TChannelMovedEvent&) const = default;
 };
 
-/// "notifychanneldescriptionchanged".
+/// `notifychanneldescriptionchanged`.
 struct TChannelDescriptionChangedEvent {
     std::int64_t cid = -1;        ///< The channel whose description changed (ask channelinfo for the text).
     TEventProperties properties;  ///< Every key of the row, these fields' own included.
@@ -173,7 +173,7 @@ struct TChannelDescriptionChangedEvent {
     bool operator==(const TChannelDescriptionChangedEvent&) const = default;
 };
 
-/// "notifychannelpasswordchanged".
+/// `notifychannelpasswordchanged`.
 struct TChannelPasswordChangedEvent {
     std::int64_t cid = -1;        ///< The channel whose password changed.
     TEventProperties properties;  ///< Every key of the row, these fields' own included.
@@ -181,7 +181,7 @@ struct TChannelPasswordChangedEvent {
     bool operator==(const TChannelPasswordChangedEvent&) const = default;
 };
 
-/// "notifytokenused": a client used a privilege key; token1 is the group it granted, token2 the
+/// `notifytokenused`: a client used a privilege key; token1 is the group it granted, token2 the
 /// channel of a channel group (0 for a server group).
 struct TTokenUsedEvent {
     std::int64_t clid = -1;       ///< The client that used the key.

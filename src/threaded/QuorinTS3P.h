@@ -140,18 +140,20 @@ public:
     /// unset after construction. As with OnNotify, a notification that arrives while its handler
     /// is unset is not delivered to it. A handler may send commands on this client.
     /// @{
-    TEventHandler<TClientEnterViewEvent> OnClientEnterView;                      ///< notifycliententerview
-    TEventHandler<TClientLeftViewEvent> OnClientLeftView;                        ///< notifyclientleftview
-    TEventHandler<TClientMovedEvent> OnClientMoved;                              ///< notifyclientmoved
-    TEventHandler<TTextMessageEvent> OnTextMessage;                              ///< notifytextmessage
-    TEventHandler<TServerEditedEvent> OnServerEdited;                            ///< notifyserveredited
-    TEventHandler<TChannelEditedEvent> OnChannelEdited;                          ///< notifychanneledited
-    TEventHandler<TChannelCreatedEvent> OnChannelCreated;                        ///< notifychannelcreated
-    TEventHandler<TChannelDeletedEvent> OnChannelDeleted;                        ///< notifychanneldeleted
-    TEventHandler<TChannelMovedEvent> OnChannelMoved;                            ///< notifychannelmoved
-    TEventHandler<TChannelDescriptionChangedEvent> OnChannelDescriptionChanged;  ///< notifychanneldescriptionchanged
-    TEventHandler<TChannelPasswordChangedEvent> OnChannelPasswordChanged;        ///< notifychannelpasswordchanged
-    TEventHandler<TTokenUsedEvent> OnTokenUsed;                                  ///< notifytokenused
+    TEventHandler<TClientEnterViewEvent> OnClientEnterView;  ///< Each row of `notifycliententerview`.
+    TEventHandler<TClientLeftViewEvent> OnClientLeftView;    ///< Each row of `notifyclientleftview`.
+    TEventHandler<TClientMovedEvent> OnClientMoved;          ///< Each row of `notifyclientmoved`.
+    TEventHandler<TTextMessageEvent> OnTextMessage;          ///< Each row of `notifytextmessage`.
+    TEventHandler<TServerEditedEvent> OnServerEdited;        ///< Each row of `notifyserveredited`.
+    TEventHandler<TChannelEditedEvent> OnChannelEdited;      ///< Each row of `notifychanneledited`.
+    TEventHandler<TChannelCreatedEvent> OnChannelCreated;    ///< Each row of `notifychannelcreated`.
+    TEventHandler<TChannelDeletedEvent> OnChannelDeleted;    ///< Each row of `notifychanneldeleted`.
+    TEventHandler<TChannelMovedEvent> OnChannelMoved;        ///< Each row of `notifychannelmoved`.
+    TEventHandler<TChannelDescriptionChangedEvent>
+        OnChannelDescriptionChanged;  ///< Each row of `notifychanneldescriptionchanged`.
+    TEventHandler<TChannelPasswordChangedEvent>
+        OnChannelPasswordChanged;                ///< Each row of `notifychannelpasswordchanged`.
+    TEventHandler<TTokenUsedEvent> OnTokenUsed;  ///< Each row of `notifytokenused`.
     /// @}
     /// The most notification lines of this client that wait for CheckSynchronize; when a further
     /// one arrives the oldest waiting is dropped (see DroppedNotifications), so that a main thread
