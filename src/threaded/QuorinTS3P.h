@@ -23,32 +23,42 @@ namespace quorin {
 class TLoopingThread;
 struct TQueueLane;
 
-// Handler for a notification: the event's word (with its "notify" prefix) and its key=value
-// pairs, still escaped as on the wire.
+/// Handler for a notification: the event's word (with its "notify" prefix, as "notifyclientmoved")
+/// and its key=value pairs, still escaped as on the wire.
 using TTS3NotifyEvent = std::function<void(const std::string& eventName, const std::string& eventText)>;
 
-// A handler field that the reader thread may test and call while the user sets it. Reads back
-// as a copy of its handler, so that a caller can save it and restore it later.
+/// A handler field that the reader thread may test and call while the user sets it. Reads back
+/// as a copy of its handler, so that a caller can save it and restore it later. Any thread may
+/// set, test or read it at any time; a handler being called while it is replaced runs to its end
+/// as it was.
+/// @tparam Handler the std::function type of the handler.
 template <class Handler>
 class TLockedHandler {
 public:
+    /// Unset.
     TLockedHandler() = default;
     TLockedHandler(const TLockedHandler&) = delete;
+    /// Takes a copy of the handler `other` holds now.
     TLockedHandler& operator=(const TLockedHandler& other) { return *this = other.Get(); }
+    /// Sets the handler (an empty one unsets it).
     TLockedHandler& operator=(Handler handler) {
         const std::lock_guard lock(mutex_);
         handler_ = std::move(handler);
         return *this;
     }
+    /// Unsets the handler.
     TLockedHandler& operator=(std::nullptr_t) { return *this = Handler(); }
+    /// Whether a handler is set.
     explicit operator bool() const {
         const std::lock_guard lock(mutex_);
         return static_cast<bool>(handler_);
     }
+    /// A copy of the handler (empty when unset).
     Handler Get() const {
         const std::lock_guard lock(mutex_);
         return handler_;
     }
+    /// Get(), so that the field can be saved as its handler type.
     operator Handler() const { return Get(); }
 
 private:
@@ -56,119 +66,178 @@ private:
     Handler handler_;
 };
 
-// A handler for one of the typed events of <quorin/Events.h>.
+/// A handler for one of the typed events of <quorin/Events.h>.
 template <class Event>
 using TEventHandler = TLockedHandler<std::function<void(const Event&)>>;
 
-// A query client that reads the connection on a thread of its own for its whole life. It hands
-// each reply to the waiting caller, measures time-outs by counting silent polls, and takes
-// notification lines ("notify...") out of the stream and delivers them to OnNotify on the main
-// thread (the thread that calls CheckSynchronize). It keeps the session open with "whoami" when
-// no command went out for KeepAliveInterval, and with AutoReconnect builds a broken connection
-// and its session again in the background.
-//
-// Commands may come from any number of threads: each command method runs whole before another
-// thread's command starts, and a handler run by CheckSynchronize may send commands while other
-// threads wait for theirs. Handlers run on two threads: OnDisconnected on the reader, every
-// other one on the main thread. A handler may send commands, set handlers and call Reconnect;
-// an exception it raises on the reader is caught and dropped (on the main thread it leaves
-// CheckSynchronize). On a background reconnect OnReconnected comes before any notification of
-// the new connection.
-//
-// With TConnectMode::InBackground the constructor returns at once and the background makes the
-// first connection as it makes a reconnect: the first attempt at once, then after the same
-// back-off (ban waits included), until one is up or the client is destroyed, whatever
-// AutoReconnect says; a failed attempt is reported to nobody. Until then commands raise
-// TConnectionError at once. Once the server's greeting has been read OnConnected runs, where the
-// session is built (login, use, registrations) that later reconnects build again.
+/// A query client that reads the connection on a thread of its own for its whole life. It hands
+/// each reply to the waiting caller, measures time-outs by counting silent polls, and takes
+/// notification lines ("notify...") out of the stream and delivers them to OnNotify on the main
+/// thread (the thread that calls CheckSynchronize). It keeps the session open with "whoami" when
+/// no command went out for KeepAliveInterval, and with AutoReconnect builds a broken connection
+/// and its session again in the background.
+///
+/// Commands may come from any number of threads: each command method runs whole before another
+/// thread's command starts, and a handler run by CheckSynchronize may send commands while other
+/// threads wait for theirs. Handlers run on two threads: OnDisconnected on the reader, every
+/// other one on the main thread. A handler may send commands, set handlers and call Reconnect;
+/// an exception it raises on the reader is caught and dropped (on the main thread it leaves
+/// CheckSynchronize). On a background reconnect OnReconnected comes before any notification of
+/// the new connection.
+///
+/// With TConnectMode::InBackground the constructor returns at once and the background makes the
+/// first connection as it makes a reconnect: the first attempt at once, then after the same
+/// back-off (ban waits included), until one is up or the client is destroyed, whatever
+/// AutoReconnect says; a failed attempt is reported to nobody. Until then commands raise
+/// TConnectionError at once. Once the server's greeting has been read OnConnected runs, where the
+/// session is built (login, use, registrations) that later reconnects build again.
 class TThreadedQuorinTS3 : public TQuorinTS3 {
 public:
+    /// Connects over TCP to `host`:`port` and starts the reader.
+    /// @param host a name or address; "[...]" an IPv6 address (see TTcpStream).
+    /// @param port the query port (10011 on a default TS3 server).
+    /// @param log whether to write the traffic log "QuorinTS3.log" beside the executable
+    ///            (TTrafficLogTarget::FromFlag).
+    /// @param mode TConnectMode::Now connects in the constructor; TConnectMode::InBackground
+    ///             returns at once and connects on the background thread (see OnConnected).
+    /// @throws TConnectError with TConnectMode::Now when the connection cannot be made.
+    /// @throws TFileError when the log file cannot be opened.
     TThreadedQuorinTS3(const std::string& host, std::uint16_t port, bool log, TConnectMode mode = TConnectMode::Now);
+    /// As above over another transport (an SSH stream, say), which the client owns and connects.
+    /// @param connection the transport, not yet connected.
+    /// @param log whether to write the traffic log beside the executable.
+    /// @param mode when to connect (see the constructor above).
+    /// @throws TConnectError with TConnectMode::Now when the connection cannot be made.
     TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, TConnectMode mode = TConnectMode::Now);
-    // With the traffic log written where `log` says (see TTrafficLogTarget); the sink is called
-    // on the reader thread too.
+    /// With the traffic log written where `log` says (see TTrafficLogTarget); the sink is called
+    /// on the reader thread too.
+    /// @param host a name or address; "[...]" an IPv6 address.
+    /// @param port the query port.
+    /// @param log the log's file, sink, both or neither.
+    /// @param mode when to connect (see the first constructor).
+    /// @throws TConnectError with TConnectMode::Now when the connection cannot be made.
+    /// @throws TFileError when the log file cannot be opened.
     TThreadedQuorinTS3(const std::string& host, std::uint16_t port, TTrafficLogTarget log,
                        TConnectMode mode = TConnectMode::Now);
+    /// Another transport, with the traffic log written where `log` says.
+    /// @param connection the transport, not yet connected; the client owns it.
+    /// @param log the log's file, sink, both or neither; the sink is called on the reader too.
+    /// @param mode when to connect (see the first constructor).
+    /// @throws TConnectError with TConnectMode::Now when the connection cannot be made.
+    /// @throws TFileError when the log file cannot be opened.
     TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log,
                        TConnectMode mode = TConnectMode::Now);
+    /// Cancels a connect or reconnect under way, wakes every command still waiting (it raises
+    /// TConnectionError), stops the reader and the background thread and closes the connection.
+    /// Notifications still queued for CheckSynchronize are not delivered any more.
     ~TThreadedQuorinTS3() override;
 
-    // Called with each notification on the main thread; unset after construction.
+    /// Called with each notification line on the main thread (in CheckSynchronize), in arrival
+    /// order; unset after construction. A line that arrives while it is unset is not delivered to
+    /// it. It may send commands on this client, set handlers and call Reconnect.
     TLockedHandler<TTS3NotifyEvent> OnNotify;
-    // Called on the main thread with the records of the notifications named after them, once per
-    // row, in arrival order and after OnNotify for the same line; unset after construction. As
-    // with OnNotify, a notification that arrives while its handler is unset is not delivered to
-    // it. A handler may send commands on this client.
-    TEventHandler<TClientEnterViewEvent> OnClientEnterView;
-    TEventHandler<TClientLeftViewEvent> OnClientLeftView;
-    TEventHandler<TClientMovedEvent> OnClientMoved;
-    TEventHandler<TTextMessageEvent> OnTextMessage;
-    TEventHandler<TServerEditedEvent> OnServerEdited;
-    TEventHandler<TChannelEditedEvent> OnChannelEdited;
-    TEventHandler<TChannelCreatedEvent> OnChannelCreated;
-    TEventHandler<TChannelDeletedEvent> OnChannelDeleted;
-    TEventHandler<TChannelMovedEvent> OnChannelMoved;
-    TEventHandler<TChannelDescriptionChangedEvent> OnChannelDescriptionChanged;
-    TEventHandler<TChannelPasswordChangedEvent> OnChannelPasswordChanged;
-    TEventHandler<TTokenUsedEvent> OnTokenUsed;
-    // The most notification lines of this client that wait for CheckSynchronize; when a further
-    // one arrives the oldest waiting is dropped (see DroppedNotifications), so that a main thread
-    // that stops calling CheckSynchronize cannot exhaust memory. 0: no bound.
+    /// @name Typed event handlers
+    /// Called on the main thread (in CheckSynchronize) with the records of the notifications
+    /// named after them, once per row, in arrival order and after OnNotify for the same line;
+    /// unset after construction. As with OnNotify, a notification that arrives while its handler
+    /// is unset is not delivered to it. A handler may send commands on this client.
+    /// @{
+    TEventHandler<TClientEnterViewEvent> OnClientEnterView;  ///< Each row of `notifycliententerview`.
+    TEventHandler<TClientLeftViewEvent> OnClientLeftView;    ///< Each row of `notifyclientleftview`.
+    TEventHandler<TClientMovedEvent> OnClientMoved;          ///< Each row of `notifyclientmoved`.
+    TEventHandler<TTextMessageEvent> OnTextMessage;          ///< Each row of `notifytextmessage`.
+    TEventHandler<TServerEditedEvent> OnServerEdited;        ///< Each row of `notifyserveredited`.
+    TEventHandler<TChannelEditedEvent> OnChannelEdited;      ///< Each row of `notifychanneledited`.
+    TEventHandler<TChannelCreatedEvent> OnChannelCreated;    ///< Each row of `notifychannelcreated`.
+    TEventHandler<TChannelDeletedEvent> OnChannelDeleted;    ///< Each row of `notifychanneldeleted`.
+    TEventHandler<TChannelMovedEvent> OnChannelMoved;        ///< Each row of `notifychannelmoved`.
+    TEventHandler<TChannelDescriptionChangedEvent>
+        OnChannelDescriptionChanged;  ///< Each row of `notifychanneldescriptionchanged`.
+    TEventHandler<TChannelPasswordChangedEvent>
+        OnChannelPasswordChanged;                ///< Each row of `notifychannelpasswordchanged`.
+    TEventHandler<TTokenUsedEvent> OnTokenUsed;  ///< Each row of `notifytokenused`.
+    /// @}
+    /// The most notification lines of this client that wait for CheckSynchronize; when a further
+    /// one arrives the oldest waiting is dropped (see DroppedNotifications), so that a main thread
+    /// that stops calling CheckSynchronize cannot exhaust memory. 0: no bound.
     std::atomic<std::size_t> MaxQueuedNotifications{100000};
-    // The notification lines dropped so far because MaxQueuedNotifications was reached.
+    /// The notification lines dropped so far because MaxQueuedNotifications was reached.
+    /// @return their number, from construction on; safe from any thread.
     std::uint64_t DroppedNotifications() const;
-    // Called with the reason on the reader thread when an open connection fails, once per
-    // connection, after a command waiting for its reply has been woken (it raises
-    // TConnectionError). An exception it raises is dropped.
+    /// Called with the reason on the reader thread when an open connection fails, once per
+    /// connection, after a command waiting for its reply has been woken (it raises
+    /// TConnectionError). An exception it raises is dropped.
     TLockedHandler<std::function<void(const std::string& reason)>> OnDisconnected;
-    // Called on the main thread (through CheckSynchronize) when a background reconnect has built
-    // the connection and its session again, before any notification of the new connection.
+    /// Called on the main thread (through CheckSynchronize) when a background reconnect has built
+    /// the connection and its session again, before any notification of the new connection.
     TLockedHandler<std::function<void()>> OnReconnected;
-    // Called once on the main thread (through CheckSynchronize) when a client made with
-    // TConnectMode::InBackground has its first connection up and the server's greeting read,
-    // before any notification of it. Its commands (login, use, registrations) build the session
-    // that reconnects build again.
+    /// Called once on the main thread (through CheckSynchronize) when a client made with
+    /// TConnectMode::InBackground has its first connection up and the server's greeting read,
+    /// before any notification of it. Its commands (login, use, registrations) build the session
+    /// that reconnects build again.
     TLockedHandler<std::function<void()>> OnConnected;
-    // Reconnects a broken connection in the background: the first attempt after 1 s, then after
-    // twice the time before (with some jitter) up to 60 s, until it succeeds or the client is
-    // destroyed; a ban waits at least the time the server names. Meanwhile commands raise
-    // TConnectionError at once. A command that was on the wire when the connection broke raises
-    // and is never sent again: it may have run. A session ended with Quit is not reconnected.
+    /// Reconnects a broken connection in the background: the first attempt after 1 s, then after
+    /// twice the time before (with some jitter) up to 60 s, until it succeeds or the client is
+    /// destroyed; a ban waits at least the time the server names. Meanwhile commands raise
+    /// TConnectionError at once. A command that was on the wire when the connection broke raises
+    /// and is never sent again: it may have run. A session ended with Quit is not reconnected.
     std::atomic<bool> AutoReconnect{false};
-    // Read time-out of each socket read of the reader, in ms.
+    /// The reader's read time-out by default, in ms.
     static constexpr std::int32_t DefaultPollIntervalMs = 1000;
+    /// Read time-out of each socket read of the reader, in ms: how often it looks at the keep-alive
+    /// and the reply time-out while nothing arrives. Read before each read.
     std::atomic<std::int32_t> PollInterval{DefaultPollIntervalMs};
 
-    // Sets the reply time-out (silence after which a reply counts as lost); negative: none.
+    /// Sets the reply time-out (silence after which a reply counts as lost, and a waiting command
+    /// raises TTimeoutError); safe from any thread.
+    /// @param milliseconds the time-out in ms; negative: none.
     void SetReadTimeout(std::int32_t milliseconds) override;
-    // For callers of SendCommand that give the reply back: there is nothing to give back any
-    // more, since a reply is read on the caller's thread and holds the client only while the
-    // command method that asked for it runs. Does nothing.
+    /// For callers of SendCommand that give the reply back: there is nothing to give back any
+    /// more, since a reply is read on the caller's thread and holds the client only while the
+    /// command method that asked for it runs. Does nothing.
     void ReleaseResponseLock();
-    // Connects anew and builds the session again (see TQuorinTS3::Reconnect). Called on the
-    // reader thread (from OnDisconnected) it hands the reconnect to the background, which tries
-    // at once and reports success through OnReconnected, and returns at once.
+    /// Connects anew and builds the session again (see TQuorinTS3::Reconnect). Called on the
+    /// reader thread (from OnDisconnected) it hands the reconnect to the background, which tries
+    /// at once and reports success through OnReconnected, and returns at once.
+    /// @throws TConnectError when the connection cannot be made, TTS3Error when the server
+    ///         refuses a line of the session (not when called on the reader thread).
     void Reconnect() override;
 
 protected:
-    // For subclasses (tests) that need the reader to poll at another pace from its first read on.
+    /// For subclasses (tests) that need the reader to poll at another pace from its first read on.
+    /// @param connection the transport, not yet connected.
+    /// @param log whether to write the traffic log beside the executable.
+    /// @param pollIntervalMs the reader's first PollInterval, in ms.
+    /// @param mode when to connect.
     TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, bool log, std::int32_t pollIntervalMs,
                        TConnectMode mode = TConnectMode::Now);
+    /// As above, with the traffic log written where `log` says.
+    /// @param connection the transport, not yet connected.
+    /// @param log the log's file, sink, both or neither.
+    /// @param pollIntervalMs the reader's first PollInterval, in ms.
+    /// @param mode when to connect.
     TThreadedQuorinTS3(std::unique_ptr<TByteStream> connection, TTrafficLogTarget log, std::int32_t pollIntervalMs,
                        TConnectMode mode = TConnectMode::Now);
 
+    /// One line on the wire and, when awaited, its reply, which the reader hands over.
+    /// @throws TConnectionError when the connection is down or breaks while waiting,
+    ///         TTimeoutError when the reply does not come in time.
     void SendLine(const std::string& command, bool waitForReply, bool appendLineEnd) override;
+    /// One line of the session being built again, its flood retries included.
+    /// @return the reply's error line.
     TError ReplayLine(const std::string& line) override;
-    // Ends early also when the connection ends.
+    /// The wait before a refused line goes again; ends early also when the connection ends.
+    /// @return false when cut short.
     bool AwaitRetry(std::chrono::milliseconds wait) override;
+    /// True for this class itself, false for a subclass (which may replace DecodeUTF8).
     bool DecodeUTF8IsOwn() const override;
-    // Called by the sender once the command counts as sent and before its bytes go out: from
-    // here on the reader may answer it. Lets tests put the reader's work exactly there.
+    /// Called by the sender once the command counts as sent and before its bytes go out: from
+    /// here on the reader may answer it. Lets tests put the reader's work exactly there.
     virtual void CommandCounted() {}
-    // Whether the calling thread still holds the client's turn (a command method of it runs).
+    /// Whether the calling thread still holds the client's turn (a command method of it runs).
     bool HoldsReply() const { return Floor.HeldHere(); }
-    // One round of the reader: read what arrived (or note the silence) and frame it. False ends
-    // the reader.
+    /// One round of the reader: read what arrived (or note the silence) and frame it.
+    /// @return false to end the reader.
     bool ThreadRun();
 
 private:

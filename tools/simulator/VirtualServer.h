@@ -19,127 +19,169 @@
 
 namespace quorin::sim {
 
+/// The flood limit of a VirtualServer, as real servers apply it to each query connection:
+/// `commands` per `period`, the next one answered 524 ("client is flooding").
 struct FloodLimit {
-    int commands = 0;  // commands allowed per period; 0 turns flood protection off
-    std::chrono::milliseconds period{3000};
-    // A command sent while the connection is refused for flooding bans its address for this
-    // long, as real servers do; zero: never ban (the command just gets 524 again).
+    int commands = 0;                        ///< Commands allowed per period; 0 turns flood protection off.
+    std::chrono::milliseconds period{3000};  ///< The window the commands are counted in.
+    /// A command sent while the connection is refused for flooding bans its address for this
+    /// long, as real servers do; zero: never ban (the command just gets 524 again).
     std::chrono::milliseconds banTime = std::chrono::seconds(600);
-    // The hint of a 524, in the two forms real servers were seen to give:
-    // `extra_msg=please\swait\s1\sseconds` or `extra_msg=retry\sin\s1985ms`.
-    enum class Hint { kSeconds, kMilliseconds } hint = Hint::kSeconds;
+    /// The hint of a 524, in the two forms real servers were seen to give:
+    /// `extra_msg=please\swait\s1\sseconds` or `extra_msg=retry\sin\s1985ms`.
+    enum class Hint {
+        kSeconds,             ///< `please\swait\s1\sseconds`
+        kMilliseconds         ///< `retry\sin\s1985ms`
+    } hint = Hint::kSeconds;  ///< The form of the hint.
 };
 
+/// How a VirtualServer listens and which limits of a real server it applies. The defaults suit
+/// tests: loopback, a port the OS chooses, no flood limit, no per-address connection limit.
 struct VirtualServerOptions {
-    std::string bindAddress = "127.0.0.1";
-    std::uint16_t port = 0;  // 0: the OS chooses
-    // false: no listening socket at all (Port() is 0); connections come only through Adopt().
+    std::string bindAddress = "127.0.0.1";  ///< A numeric IPv4 or IPv6 address to listen on.
+    std::uint16_t port = 0;                 ///< The port; 0: the OS chooses (see VirtualServer::Port).
+    /// false: no listening socket at all (Port() is 0); connections come only through Adopt().
     bool listen = true;
-    Dialect dialect = Dialect::kTs3;  // chooses the greeting
-    // A connection that sends no line for this long is closed, as real servers do after 300 s.
-    // Zero: never.
+    Dialect dialect = Dialect::kTs3;  ///< The server kind it plays: chooses the greeting and TS6's differences.
+    /// A connection that sends no line for this long is closed, as real servers do after 300 s.
+    /// Zero: never.
     std::chrono::milliseconds idleTimeout = std::chrono::seconds(300);
-    // Whether a blank line (which gets no answer) resets the idle timer as a command does;
-    // false: only commands (and overlong lines) count, the strict reading of a real server.
+    /// Whether a blank line (which gets no answer) resets the idle timer as a command does;
+    /// false: only commands (and overlong lines) count, the strict reading of a real server.
     bool blankLinesKeepAlive = true;
-    FloodLimit flood;
-    // Query connections open at once from one address, adopted ones (SSH) included
-    // (serverinstance_serverquery_max_connections_per_ip). One more is closed right after accept,
-    // before the greeting. Zero (the default here, so that a test may open many from
-    // 127.0.0.1): no limit; ts3sim sets the real servers' 5.
+    FloodLimit flood;  ///< The flood limit and its ban.
+    /// Query connections open at once from one address, adopted ones (SSH) included
+    /// (serverinstance_serverquery_max_connections_per_ip). One more is closed right after accept,
+    /// before the greeting. Zero (the default here, so that a test may open many from
+    /// 127.0.0.1): no limit; ts3sim sets the real servers' 5.
     int maxConnectionsPerIp = 0;
-    // Wrong passwords (`login` refused with 520) from one address, over all its connections, that
-    // ban it for flood.banTime, as real servers ban a password guesser: the last of them is
-    // answered with 3329 and its connection closed. A login accepted from the address starts the
-    // count anew. Zero (or a zero banTime): never.
+    /// Wrong passwords (`login` refused with 520) from one address, over all its connections, that
+    /// ban it for flood.banTime, as real servers ban a password guesser: the last of them is
+    /// answered with 3329 and its connection closed. A login accepted from the address starts the
+    /// count anew. Zero (or a zero banTime): never.
     int loginAttempts = 3;
-    // The longest command line taken (bytes before its line end). A longer one is not kept: its
-    // bytes are dropped as they come and, once it ends, it is answered with
-    // `error id=1541 msg=invalid\sparameter\ssize`, as a real server refuses an overlong command.
-    // 64 KiB: far more than any command a real server carries out needs (its longest values,
-    // a channel description of 8 KiB, escaped at most twice as long).
+    /// The longest command line taken (bytes before its line end). A longer one is not kept: its
+    /// bytes are dropped as they come and, once it ends, it is answered with
+    /// `error id=1541 msg=invalid\sparameter\ssize`, as a real server refuses an overlong command.
+    /// 64 KiB: far more than any command a real server carries out needs (its longest values,
+    /// a channel description of 8 KiB, escaped at most twice as long).
     std::size_t maxLineLength = 64 * 1024;
-    // While more than this waits to be written to a connection, its next commands wait unread (the
-    // reply to a command, however long, is written whole). Notifications still go to it; when
-    // more than another outputLimit of them come while it is over the limit (counted from the
-    // first command whose events find it so), the connection is closed as lost.
+    /// While more than this waits to be written to a connection, its next commands wait unread (the
+    /// reply to a command, however long, is written whole). Notifications still go to it; when
+    /// more than another outputLimit of them come while it is over the limit (counted from the
+    /// first command whose events find it so), the connection is closed as lost.
     std::size_t outputLimit = 1 << 20;
-    // Record every non-blank line received (ReceivedLines); off by default (memory).
+    /// Record every non-blank line received (ReceivedLines); off by default (memory).
     bool recordLines = false;
-    // Called for every move carried out, outside any lock, on the thread that carried it out
-    // (the server thread, or the caller of MoveOnItsOwn).
+    /// Called for every move carried out, outside any lock, on the thread that carried it out
+    /// (the server thread, or the caller of MoveOnItsOwn).
     std::function<void(const MoveReport&)> onMove;
 };
 
-// A live query server with state: any number of simultaneous connections, each its own
-// session, answering from a Population that commands such as clientmove change.
+/// A live query server with state: any number of simultaneous connections, each its own
+/// session, answering from a Population that commands such as clientmove change.
+///
+/// Threads: one server thread of its own serves every connection. Every public member may be
+/// called from any thread at any time (they take the server's lock); the Wait... members wait at
+/// most their `limit` and return whether the condition came true. The destructor stops the
+/// server thread and closes every connection.
+/// @code
+///   quorin::sim::VirtualServer server(quorin::sim::DemoPopulation("secret"));
+///   // connect to 127.0.0.1:server.Port(), log in as serveradmin/secret, "use sid=1", ...
+///   ASSERT_TRUE(server.WaitForMoves(1, 2s));
+/// @endcode
 class VirtualServer {
 public:
+    /// Listens (unless options.listen is false) and starts serving.
+    /// @param population the state it starts from.
+    /// @param options where it listens and the limits it applies.
+    /// @throws std::invalid_argument when bindAddress is no numeric address,
+    ///         std::system_error when it cannot listen there.
     explicit VirtualServer(Population population = DemoPopulation(), VirtualServerOptions options = {});
+    /// Stops the server thread; every connection is closed.
     ~VirtualServer();
     VirtualServer(const VirtualServer&) = delete;
     VirtualServer& operator=(const VirtualServer&) = delete;
 
+    /// The port it listens on (the one the OS chose for port 0); 0 without listening socket.
     std::uint16_t Port() const { return port_; }
 
+    /// Every move carried out so far (clientmove, channel kicks, MoveOnItsOwn), in order.
     std::vector<MoveReport> Moves() const;
+    /// Waits until at least `count` moves have been carried out.
+    /// @return false when `limit` passed first.
     bool WaitForMoves(std::size_t count, std::chrono::milliseconds limit) const;
-    // A copy of the current state, query clients of open sessions included.
+    /// A copy of the current state, query clients of open sessions included.
     Population Snapshot() const;
+    /// The channel a client is in.
+    /// @param clid the client id.
+    /// @param sid the virtual server.
+    /// @return its cid; empty when no such client is online.
     std::optional<int> ChannelOf(int clid, int sid = 1) const;
-    // A voice client switches channels itself; registered sessions get notifyclientmoved with
-    // reasonid=0. Returns the error id the move would get (0 when done).
+    /// A voice client switches channels itself; registered sessions get notifyclientmoved with
+    /// reasonid=0. Returns the error id the move would get (0 when done).
     int MoveOnItsOwn(int clid, int cid, int sid = 1);
 
-    // Serves an already connected stream socket (e.g. one end of a socketpair whose other end an
-    // SshFront holds) as if it had been accepted from `peer`. Safe from any thread. frontLines:
-    // the first lines are the front's own (its hidden login): they do not count against the
-    // flood limit.
+    /// Serves an already connected stream socket (e.g. one end of a socketpair whose other end an
+    /// SshFront holds) as if it had been accepted from `peer`. Safe from any thread. frontLines:
+    /// the first lines are the front's own (its hidden login): they do not count against the
+    /// flood limit.
     void Adopt(UniqueFd connection, PeerAddress peer, int frontLines = 0);
 
+    /// Query connections open now, adopted ones included.
     std::size_t OpenConnections() const;
+    /// Waits until exactly `count` connections are open (also to see them close).
+    /// @return false when `limit` passed first.
     bool WaitForOpenConnections(std::size_t count, std::chrono::milliseconds limit) const;
 
+    /// A line the server received (with VirtualServerOptions::recordLines).
     struct ReceivedLine {
-        ConnectionId connection;
-        std::string line;
+        ConnectionId connection;  ///< The connection it came on, numbered from 1 in accept order.
+        std::string line;         ///< The line without its line end.
     };
-    // In arrival order, all connections; needs VirtualServerOptions::recordLines.
+    /// In arrival order, all connections; needs VirtualServerOptions::recordLines.
     std::vector<ReceivedLine> ReceivedLines() const;
+    /// Waits until at least `count` lines have been recorded.
+    /// @return false when `limit` passed first.
     bool WaitForReceivedLines(std::size_t count, std::chrono::milliseconds limit) const;
-    std::size_t FloodRefusals() const;  // 524 answers given so far
-    std::size_t Bans() const;           // bans imposed so far (by flooding or by Ban)
-    std::size_t Connections() const;    // connections accepted or adopted so far, in all
-    // Connections closed at accept for the per-address limit (maxConnectionsPerIp).
+    std::size_t FloodRefusals() const;  ///< 524 answers given so far
+    std::size_t Bans() const;           ///< bans imposed so far (by flooding, wrong passwords or by Ban)
+    std::size_t Connections() const;    ///< connections accepted or adopted so far, in all
+    /// Connections closed at accept for the per-address limit (maxConnectionsPerIp).
     std::size_t RefusedConnections() const;
+    /// Waits until at least `count` connections have been accepted or adopted in all.
+    /// @return false when `limit` passed first.
     bool WaitForConnections(std::size_t count, std::chrono::milliseconds limit) const;
-    // Bans an address (as PeerAddress::ip gives it, e.g. "127.0.0.1") for `duration` from now;
-    // on TS6 sessions registered for event=bans get notifybanupdate with `reason`.
+    /// Bans an address (as PeerAddress::ip gives it, e.g. "127.0.0.1") for `duration` from now;
+    /// on TS6 sessions registered for event=bans get notifybanupdate with `reason`.
     void Ban(const std::string& address, std::chrono::milliseconds duration, std::string_view reason = {});
-    // Closes every open connection at once, without a message, as a restarting server or a
-    // broken network does. Safe from any thread; returns once they are closed, except on the
-    // server thread itself (an onMove callback), where they close right after.
+    /// Closes every open connection at once, without a message, as a restarting server or a
+    /// broken network does. Safe from any thread; returns once they are closed, except on the
+    /// server thread itself (an onMove callback), where they close right after.
     void DropConnections();
 
     // Fidelity and control (the control port's commands): voice clients steered from outside,
     // and a server that stops and comes back.
+
+    /// What Join did.
     struct JoinResult {
-        int error = 0;  // the error id a real server would give (0 when done)
-        int clid = 0;
+        int error = 0;  ///< the error id a real server would give (0 when done)
+        int clid = 0;   ///< the new client's id
     };
-    // A voice client enters cid (0: the default channel); registered sessions get
-    // notifycliententerview.
+    /// A voice client enters cid (0: the default channel); registered sessions get
+    /// notifycliententerview.
     JoinResult Join(const std::string& nickname, int cid = 0, int sid = 1);
-    // A voice client leaves (reasonid=8); the error id, 0 when done.
+    /// A voice client leaves (reasonid=8); the error id, 0 when done.
     int Leave(int clid, int sid = 1);
-    // A voice client sends a text message (targetmode 1 to the client `target`, 2 to its channel,
-    // 3 to the server): notifytextmessage as for a query client's. The error id, 0 when done.
+    /// A voice client sends a text message (targetmode 1 to the client `target`, 2 to its channel,
+    /// 3 to the server): notifytextmessage as for a query client's. The error id, 0 when done.
     int Say(int clid, int targetmode, const std::string& text, int target = 0, int sid = 1);
-    // Stops listening and closes every connection as lost, keeping the state; connections handed
-    // to Adopt meanwhile are closed at once. Returns once done (except on the server thread).
+    /// Stops listening and closes every connection as lost, keeping the state; connections handed
+    /// to Adopt meanwhile are closed at once. Returns once done (except on the server thread).
     void StopListening();
-    // Listens again on the same port; false when the port cannot be had (the error in *reason).
+    /// Listens again on the same port; false when the port cannot be had (the error in *reason).
     bool StartListening(std::string* reason = nullptr);
+    /// Whether it listens now.
     bool Listening() const;
 
 private:

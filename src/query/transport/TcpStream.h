@@ -13,37 +13,54 @@ struct addrinfo;
 
 namespace quorin {
 
-// A connected socket: a descriptor on POSIX systems, a Winsock SOCKET on Windows.
+/// A connected socket: a descriptor on POSIX systems, a Winsock SOCKET on Windows.
 #ifdef _WIN32
 using TNativeSocket = std::uintptr_t;
 #else
 using TNativeSocket = int;
 #endif
 
-// Connects to the first address of the list that takes the connection. The deadline holds for the
-// whole list, not for each address. Returns the connected socket (blocking again); raises
-// TConnectError naming `where` and the reason the last address tried failed.
-// A connect in progress gives up when `cancelled` becomes true.
+/// Connects to the first address of the list that takes the connection. The deadline holds for the
+/// whole list, not for each address. A connect in progress gives up when `cancelled` becomes true.
+/// @param addresses the resolved addresses, tried in their order.
+/// @param deadline when the whole attempt gives up.
+/// @param where "host:port" for the message.
+/// @param cancelled polled while connecting; null: never cancelled.
+/// @return the connected socket (blocking again), owned by the caller.
+/// @throws TConnectError naming `where` and the reason the last address tried failed.
 TNativeSocket ConnectToFirst(const addrinfo* addresses, std::chrono::steady_clock::time_point deadline,
                              const std::string& where, const std::atomic<bool>* cancelled = nullptr);
 
-// TCP transport over POSIX sockets (TcpStream.cpp) or Winsock 2 (TcpStreamWindows.cpp). A host that starts with "[" is
-// an IPv6 address (the brackets are removed before resolving); any other host is resolved for IPv4 and IPv6 and every
-// address is tried in turn, all within the one connect time-out (a negative one: without limit).
+/// TCP transport over POSIX sockets (TcpStream.cpp) or Winsock 2 (TcpStreamWindows.cpp). A host that starts with "[" is
+/// an IPv6 address (the brackets are removed before resolving); any other host is resolved for IPv4 and IPv6 and every
+/// address is tried in turn, all within the one connect time-out (a negative one: without limit). The threads may use
+/// it as TByteStream says: Read and Write on two threads at once, Shutdown from any.
 class TTcpStream final : public TByteStream {
 public:
+    /// Keeps where to connect; does not connect yet (Connect does).
+    /// @param host a host name, an IPv4 address, or an IPv6 address in brackets ("[::1]").
+    /// @param port the TCP port (10011 for a TS3 server's raw query).
+    /// @param connectTimeoutMs the limit of each Connect over all addresses, in ms; negative: none.
     TTcpStream(std::string host, std::uint16_t port, int connectTimeoutMs = 10000);
+    /// Closes the socket.
     ~TTcpStream() override;
     TTcpStream(const TTcpStream&) = delete;
     TTcpStream& operator=(const TTcpStream&) = delete;
 
-    // Can be called again after Close, for a new connection.
+    /// Resolves the host and connects (see the class). Can be called again after Close, for a new
+    /// connection.
+    /// @throws TConnectError naming host:port and the reason.
     void Connect() override;
+    /// @copydoc TByteStream::Connected
     bool Connected() const override;
+    /// @copydoc TByteStream::Read
     std::string_view Read(int timeoutMs) override;
+    /// @copydoc TByteStream::Write
     void Write(std::string_view bytes) override;
-    // Also cancels a connect in progress, and any later one until Close.
+    /// Shuts the socket down both ways, which wakes a blocked Read or Write. Also cancels a
+    /// connect in progress, and any later one until Close.
     void Shutdown() override;
+    /// @copydoc TByteStream::Close
     void Close() override;
 
 private:
