@@ -294,7 +294,7 @@ struct HttpFront::Impl {
         AppendPair(login, "client_login_name", options.loginName);
         AppendPair(login, "client_login_password", options.loginPassword);
         auto reply = Exchange(session, login);
-        if (!reply) return Close(session);
+        if (!reply || ErrorOf(*reply) == 3329) return Close(session);
         if (ErrorOf(*reply) != 0) {
             session.fd.Reset();
             return reply;
@@ -344,7 +344,8 @@ struct HttpFront::Impl {
             }
         }
         auto reply = Exchange(session, line);
-        if (!reply) return Close(session);
+        // A ban (3329, flooding on through a 524) closes the query client: no answer at all.
+        if (!reply || ErrorOf(*reply) == 3329) return Close(session);
         return reply;
     }
 
