@@ -45,10 +45,10 @@ struct HttpAnswer {
 };
 
 struct HttpRequest {
-    std::string url;
-    std::string body;  // non-empty: POST with this JSON body
-    std::string apiKey;
-    std::string caPem;  // HTTPS: trust this certificate
+    std::string url{};
+    std::string body{};  // non-empty: POST with this JSON body
+    std::string apiKey{};
+    std::string caPem{};  // HTTPS: trust this certificate
     bool verify = true;
 };
 
@@ -336,7 +336,9 @@ TEST_F(WebQueryFrontTest, PathsChooseTheVirtualServerByIdOrPort) {
         SCOPED_TRACE(test.path);
         Json json = Get(test.path).JsonBody();
         EXPECT_EQ(json["status"]["code"], test.code) << json.dump();
-        if (!test.sid.empty()) EXPECT_EQ(json["body"][0]["virtualserver_id"], test.sid);
+        if (!test.sid.empty()) {
+            EXPECT_EQ(json["body"][0]["virtualserver_id"], test.sid);
+        }
     }
     EXPECT_EQ(Get("/x/y/whoami").status, 400);
 }
