@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HttpFront.h"
@@ -318,6 +319,28 @@ TEST_F(WebQueryFrontTest, EachKeyKeepsOneQueryClientAcrossRequests) {
     EXPECT_NE(other["body"][0]["client_id"], clid);
     EXPECT_NE(other["body"][0]["client_nickname"], "Web Bot");
     EXPECT_EQ(server_->OpenConnections(), 2u);
+}
+
+TEST_F(WebQueryFrontTest, RequestsAtOnceWithOneKeyEachGetTheirOwnAnswer) {
+    Start();
+    // Four clients at once with the same key, each asking for another channel: an answer that
+    // went to the wrong request, or a reply split between two, shows as a wrong channel name.
+    const std::vector<std::pair<std::string, std::string>> channels = {{"1", "Lobby"}, {"2", "Music"}};
+    std::vector<std::string> wrong[4];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) {
+                const auto& [cid, name] = channels[static_cast<std::size_t>((t + i) % 2)];
+                Json info = Get("/channelinfo?cid=" + cid).JsonBody();
+                if (!info.is_object() || info["status"]["code"] != 0 || info["body"][0]["channel_name"] != name)
+                    wrong[t].push_back(cid + ": " + info.dump());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();  // each request is bounded by curl's time-out
+    for (const auto& answers : wrong) EXPECT_TRUE(answers.empty()) << answers.front();
+    EXPECT_EQ(server_->OpenConnections(), 1u);  // one query client for the key
 }
 
 TEST_F(WebQueryFrontTest, PathsChooseTheVirtualServerByIdOrPort) {
