@@ -302,6 +302,10 @@ TEST_F(WebQueryFrontTest, KeysMadeAndDeletedOverTheRawQueryHoldAtOnce) {
     EXPECT_EQ(RowsOfRawReply(fortnight)[0]["time_left"], std::to_string(14 * 86400)) << fortnight;
     EXPECT_EQ(raw.Query("apikeyadd scope=everything"), "error id=1538 msg=invalid\\sparameter\n\r");
 
+    // Keys of a population file are checked as they are read.
+    EXPECT_THROW(ParsePopulation("apikey key=k scope=all\n"), std::exception);
+    EXPECT_THROW(ParsePopulation("apikey scope=read\n"), std::exception);
+
     ASSERT_EQ(raw.Query("apikeydel id=" + id), kOk);
     EXPECT_EQ(Get("/whoami", secret).Code(), 5122);
     EXPECT_EQ(raw.Query("apikeydel id=" + id), "error id=1281 msg=database\\sempty\\sresult\\sset\n\r");
@@ -491,7 +495,8 @@ TEST(WebQueryProcessTest, Ts3simPrintsItsWebPortsAndLoadsAGivenCertificate) {
                      ("webquery-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(directory);
     const auto population = directory / "population.txt";
-    std::ofstream(population) << kPopulation;
+    // serveradmin's password from the file, not ts3sim's --password: the keys' clients log in with it.
+    std::ofstream(population) << kPopulation << "login name=serveradmin password=file-pass\n";
     // A certificate of the test's own, for --https-cert and --https-key.
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();
