@@ -307,7 +307,9 @@ TEST_F(WebQueryFrontTest, KeysMadeAndDeletedOverTheRawQueryHoldAtOnce) {
     EXPECT_THROW(ParsePopulation("apikey scope=read\n"), std::exception);
 
     ASSERT_EQ(raw.Query("apikeydel id=" + id), kOk);
+    EXPECT_EQ(server_->OpenConnections(), 2u);  // the raw client and the key's
     EXPECT_EQ(Get("/whoami", secret).Code(), 5122);
+    EXPECT_TRUE(server_->WaitForOpenConnections(1, 5s)) << "the deleted key's query client stays";
     EXPECT_EQ(raw.Query("apikeydel id=" + id), "error id=1281 msg=database\\sempty\\sresult\\sset\n\r");
 }
 
