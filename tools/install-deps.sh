@@ -9,7 +9,8 @@ set -euo pipefail
 
 demo=(cmake ninja-build g++ pkg-config libicu-dev libssh-dev)
 all=("${demo[@]}" make libgtest-dev libgmock-dev libbenchmark-dev clang lld-14 libclang-rt-14-dev clang-format
-     openssh-client sshpass g++-mingw-w64-x86-64-posix wine64 wine doxygen graphviz)
+     openssh-client sshpass g++-mingw-w64-x86-64-posix wine64 wine doxygen graphviz
+     libcpp-httplib-dev libssl-dev nlohmann-json3-dev libcurl4-openssl-dev)
 case "${1:---all}" in
     --demo) packages=("${demo[@]}") ;;
     --all) packages=("${all[@]}") ;;

@@ -303,11 +303,27 @@ struct QueryLogin {
     bool guestQueryRights = false;
 };
 
+/// A WebQuery API key (`apikeyadd`, or an `apikey` line of a population file).
+struct ApiKey {
+    std::string key;    ///< the secret sent as `x-api-key`
+    int id = 0;         ///< its number in `apikeylist`
+    int sid = 0;        ///< the server selected when it was made (0: the instance)
+    int cldbid = 1;     ///< the client database id it acts for
+    std::string scope;  ///< "manage", "write" or "read"
+    std::int64_t createdAt = 0;  ///< when it was made, in seconds since the epoch
+    std::int64_t expiresAt = 0;  ///< when it runs out, in seconds since the epoch; 0: never
+};
+
+/// Whether key still holds at `now` (seconds since the epoch).
+/// @return false once its lifetime has run out
+bool ApiKeyValid(const ApiKey& key, std::int64_t now);
+
 /// Everything a VirtualServer starts from and Snapshot returns: the instance, its virtual
-/// servers and the query logins.
+/// servers, the query logins and the WebQuery keys.
 struct Population {
     std::vector<VirtualServerPopulation> servers;  ///< The virtual servers.
     std::vector<QueryLogin> logins;                ///< The query logins that may log in.
+    std::vector<ApiKey> apiKeys;                   ///< The WebQuery keys of the instance (ApiKeyCommands.cpp).
     /// The log of the instance and of every virtual server.
     std::vector<LogEntry> log;
     /// The instanceinfo values in a real server's order (InstanceCommands.cpp); instanceedit

@@ -128,6 +128,10 @@ public:
     /// flood limit.
     void Adopt(UniqueFd connection, PeerAddress peer, int frontLines = 0);
 
+    /// The WebQuery key with this secret (made by `apikeyadd` or given in the population).
+    /// @return nullopt for an unknown or expired key
+    std::optional<ApiKey> FindApiKey(const std::string& secret) const;
+
     /// Query connections open now, adopted ones included.
     std::size_t OpenConnections() const;
     /// Waits until exactly `count` connections are open (also to see them close).
