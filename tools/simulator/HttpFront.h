@@ -18,8 +18,8 @@ class VirtualServer;
 
 /// How an HttpFront serves.
 struct HttpFrontOptions {
-    std::string bindAddress = "127.0.0.1";
-    std::uint16_t port = 0;  ///< 0: the OS chooses
+    std::string bindAddress = "127.0.0.1";  ///< the address it listens on
+    std::uint16_t port = 0;                 ///< 0: the OS chooses
     /// HTTPS instead of HTTP; without certificateFile and keyFile a self-signed certificate for
     /// "localhost" and 127.0.0.1 is made at start.
     bool https = false;
@@ -31,7 +31,7 @@ struct HttpFrontOptions {
     Dialect dialect = Dialect::kTs3;
     /// The query login each key's internal query client logs in with, unseen by the client.
     std::string loginName = "serveradmin";
-    std::string loginPassword;
+    std::string loginPassword;  ///< the password of loginName
     /// The longest wait for the engine's reply to one request.
     std::chrono::milliseconds replyTimeout = std::chrono::seconds(10);
 };
@@ -52,6 +52,7 @@ class HttpFront {
 public:
     /// Starts serving (returns once the port listens).
     /// @param server the server the requests go to; it must outlive the front
+    /// @param options where and how it serves
     /// @throws std::runtime_error when the port cannot be had or a certificate cannot be used
     HttpFront(VirtualServer& server, HttpFrontOptions options);
     /// Stops serving and joins the server's threads; the internal query clients are closed.
