@@ -175,9 +175,10 @@ bool TransferPort::Receive(DataConnection& connection, std::chrono::steady_clock
         if (read == ReadResult::kNothing) return true;
         if (read == ReadResult::kClosed) {
             connection.peerDone = true;
-            // A client that ends an upload before its last byte leaves the part for a resume.
-            return connection.state == DataConnection::State::kLinger ||
-                   (connection.state == DataConnection::State::kDownload && false);
+            // After an upload's last byte the client's half-close is expected; before it, the end
+            // of the connection leaves the part for a resume. A downloading client that goes away
+            // ends its download.
+            return connection.state == DataConnection::State::kLinger;
         }
         connection.lastActivity = now;
         switch (connection.state) {
