@@ -43,7 +43,8 @@ std::unique_ptr<TestClient> FilesSession(std::uint16_t port, const std::string& 
 
 // The unescaped value of key in the first row of reply ("" when absent).
 std::string FilesValue(const std::string& reply, const std::string& key) {
-    const std::string row = " " + reply.substr(0, reply.find_first_of("|\n"));
+    std::string row(1, ' ');
+    row += std::string_view(reply).substr(0, reply.find_first_of("|\n"));
     std::size_t at = row.find(" " + key + "=");
     if (at == std::string::npos) return {};
     at += key.size() + 2;
@@ -374,8 +375,19 @@ TEST(FileTransfer, StopEndsARunningUploadAndDeleteRemovesItsPart) {
         ASSERT_TRUE(link.Send("efgh"));  // a stopped transfer's next bytes close it
         EXPECT_TRUE(link.ReadToEnd(3s).closed);
         EXPECT_EQ(server.Files()->Find(1, 1, "/part").has_value(), !remove);
-        if (!remove) EXPECT_EQ(Stored(server, "/part"), "abcd");
+        if (!remove) {
+            EXPECT_EQ(Stored(server, "/part"), "abcd");
+        }
     }
+    // A ticket whose directory went away before its bytes came stores nothing.
+    ASSERT_EQ(admin->Query("ftcreatedir cid=1 cpw= dirname=\\/gone"), kOk);
+    std::string reply = InitUpload(*admin, "/gone/x", 3, "overwrite=0 resume=0");
+    ASSERT_EQ(admin->Query("ftdeletefile cid=1 cpw= name=\\/gone"), kOk);
+    DataLink link(server.FileTransferPort());
+    ASSERT_TRUE(link.Send(FilesValue(reply, "ftkey") + "xyz"));
+    EXPECT_TRUE(link.ReadToEnd(3s).closed);
+    EXPECT_FALSE(server.Files()->Find(1, 1, "/gone/x"));
+    EXPECT_EQ(admin->Query("ftgetfilelist cid=1 cpw= path=\\/").find("name=gone"), std::string::npos);
 }
 
 TEST(FileTransfer, FolderStoreKeepsFilesAcrossServersAndRefusesEscapes) {

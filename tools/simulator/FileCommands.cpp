@@ -294,7 +294,7 @@ QueryEngine::AreaResult QueryEngine::FileCommands(Session& session, const QueryC
         if (!FileStore::IsSafePath(path)) return FileInvalidPath();
         const std::string parent = FilesParent(path);
         if (parent != "/" && !store.Find(sid, cid, parent)) return FileNotFound();
-        store.MakeDirectory(sid, cid, path, now);
+        if (!store.MakeDirectory(sid, cid, path, now)) return Error(2052, "file input/output error");
         return Ok();
     }
     if (name == "ftdeletefile") {
@@ -330,7 +330,7 @@ QueryEngine::AreaResult QueryEngine::FileCommands(Session& session, const QueryC
     const std::string parent = FilesParent(to);
     if (parent != "/" && !store.Find(sid, targetCid, parent)) return FileNotFound();
     if (targetCid == cid && (to.rfind(from + "/", 0) == 0)) return FileInvalidPath();
-    store.Rename(sid, cid, from, targetCid, to);
+    if (!store.Rename(sid, cid, from, targetCid, to)) return Error(2052, "file input/output error");
     return Ok();
 }
 

@@ -110,7 +110,11 @@ std::vector<FileEntry> FileStore::List(int sid, int cid, const std::string& dire
 bool FileStore::MakeDirectory(int sid, int cid, const std::string& path, std::int64_t datetime) {
     std::lock_guard lock(mutex_);
     if (nodes_.count({sid, cid, path}) != 0) return false;
-    if (root_) std::filesystem::create_directories(DiskPath(sid, cid, path));
+    if (root_) {
+        std::error_code error;
+        std::filesystem::create_directories(DiskPath(sid, cid, path), error);
+        if (error) return false;
+    }
     nodes_[{sid, cid, path}] = Node{FileEntry{path, true, 0, datetime}, {}};
     return true;
 }
@@ -127,7 +131,7 @@ void FileStore::Remove(int sid, int cid, const std::string& path) {
     }
 }
 
-void FileStore::Rename(int sid, int cid, const std::string& from, int tcid, const std::string& to) {
+bool FileStore::Rename(int sid, int cid, const std::string& from, int tcid, const std::string& to) {
     std::lock_guard lock(mutex_);
     std::vector<Key> moved;
     for (const auto& [key, node] : nodes_) {
@@ -136,8 +140,10 @@ void FileStore::Rename(int sid, int cid, const std::string& from, int tcid, cons
     }
     if (root_ && !moved.empty()) {
         std::filesystem::path target = DiskPath(sid, tcid, to);
-        std::filesystem::create_directories(target.parent_path());
-        std::filesystem::rename(DiskPath(sid, cid, from), target);
+        std::error_code error;
+        std::filesystem::create_directories(target.parent_path(), error);
+        std::filesystem::rename(DiskPath(sid, cid, from), target, error);
+        if (error) return false;
     }
     for (const Key& key : moved) {
         auto node = nodes_.extract(key);
@@ -146,19 +152,28 @@ void FileStore::Rename(int sid, int cid, const std::string& from, int tcid, cons
         node.key() = Key{sid, tcid, path};
         nodes_.insert(std::move(node));
     }
+    return true;
 }
 
-void FileStore::Resize(int sid, int cid, const std::string& path, std::uint64_t size, std::int64_t datetime) {
+bool FileStore::Resize(int sid, int cid, const std::string& path, std::uint64_t size, std::int64_t datetime) {
     std::lock_guard lock(mutex_);
-    Node& node = nodes_[{sid, cid, path}];
-    node.entry = FileEntry{path, false, size, datetime};
+    const std::string parent = file_store::ParentOf(path);
+    auto directory = nodes_.find({sid, cid, parent});
+    if (parent != "/" && (directory == nodes_.end() || !directory->second.entry.directory)) return false;
+    auto existing = nodes_.find({sid, cid, path});
+    if (existing != nodes_.end() && existing->second.entry.directory) return false;
     if (root_) {
         std::filesystem::path file = DiskPath(sid, cid, path);
-        if (!std::filesystem::exists(file)) std::ofstream(file, std::ios::binary).flush();
-        std::filesystem::resize_file(file, size);
-    } else {
-        node.bytes.resize(static_cast<std::size_t>(size), '\0');
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (!std::filesystem::exists(file, error)) std::ofstream(file, std::ios::binary).flush();
+        std::filesystem::resize_file(file, size, error);
+        if (error) return false;
     }
+    Node& node = nodes_[{sid, cid, path}];
+    node.entry = FileEntry{path, false, size, datetime};
+    if (!root_) node.bytes.resize(static_cast<std::size_t>(size), '\0');
+    return true;
 }
 
 void FileStore::Write(int sid, int cid, const std::string& path, std::uint64_t offset, std::string_view bytes,

@@ -48,9 +48,12 @@ public:
     /// Removes the file, or the directory with what it holds; nothing when absent.
     void Remove(int sid, int cid, const std::string& path);
     /// Moves a file or directory (with what it holds) to `to` in channel tcid's area.
-    void Rename(int sid, int cid, const std::string& from, int tcid, const std::string& to);
+    /// @return false when the folder store could not move it (nothing changed).
+    bool Rename(int sid, int cid, const std::string& from, int tcid, const std::string& to);
     /// Makes the file `size` bytes long (creating it, cutting it or adding zero bytes).
-    void Resize(int sid, int cid, const std::string& path, std::uint64_t size, std::int64_t datetime);
+    /// @return false when it cannot be had: its directory is gone, a directory is at path, or the
+    ///         folder store could not write it.
+    bool Resize(int sid, int cid, const std::string& path, std::uint64_t size, std::int64_t datetime);
     /// Writes bytes at offset of an existing file (which grows when needed).
     void Write(int sid, int cid, const std::string& path, std::uint64_t offset, std::string_view bytes,
                std::int64_t datetime);
