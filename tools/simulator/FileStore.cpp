@@ -9,6 +9,9 @@ namespace quorin::sim {
 
 namespace file_store {
 
+// The most a memory store reserves for an upload ahead of its bytes.
+constexpr std::uint64_t kMaxReserve = std::uint64_t{1} << 30;
+
 std::filesystem::path FromUtf8(std::string_view text) {
     return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
@@ -155,7 +158,8 @@ bool FileStore::Rename(int sid, int cid, const std::string& from, int tcid, cons
     return true;
 }
 
-bool FileStore::Resize(int sid, int cid, const std::string& path, std::uint64_t size, std::int64_t datetime) {
+bool FileStore::Resize(int sid, int cid, const std::string& path, std::uint64_t size, std::int64_t datetime,
+                       std::uint64_t expected) {
     std::lock_guard lock(mutex_);
     const std::string parent = file_store::ParentOf(path);
     auto directory = nodes_.find({sid, cid, parent});
@@ -172,7 +176,12 @@ bool FileStore::Resize(int sid, int cid, const std::string& path, std::uint64_t 
     }
     Node& node = nodes_[{sid, cid, path}];
     node.entry = FileEntry{path, false, size, datetime};
-    if (!root_) node.bytes.resize(static_cast<std::size_t>(size), '\0');
+    if (!root_) {
+        node.bytes.resize(static_cast<std::size_t>(size), '\0');
+        // Room for what is to come at once, so that a large upload is not copied as it grows.
+        if (expected > size && expected <= file_store::kMaxReserve)
+            node.bytes.reserve(static_cast<std::size_t>(expected));
+    }
     return true;
 }
 
@@ -188,8 +197,12 @@ void FileStore::Write(int sid, int cid, const std::string& path, std::uint64_t o
         file.seekp(static_cast<std::streamoff>(offset));
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     } else {
-        if (node.bytes.size() < end) node.bytes.resize(static_cast<std::size_t>(end), '\0');
-        std::copy(bytes.begin(), bytes.end(), node.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        if (offset == node.bytes.size()) {
+            node.bytes.append(bytes);  // the usual case: an upload's next piece
+        } else {
+            if (node.bytes.size() < end) node.bytes.resize(static_cast<std::size_t>(end), '\0');
+            std::copy(bytes.begin(), bytes.end(), node.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
     }
     node.entry.size = std::max(node.entry.size, end);
     node.entry.datetime = datetime;

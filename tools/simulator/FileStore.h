@@ -53,7 +53,10 @@ public:
     /// Makes the file `size` bytes long (creating it, cutting it or adding zero bytes).
     /// @return false when it cannot be had: its directory is gone, a directory is at path, or the
     ///         folder store could not write it.
-    bool Resize(int sid, int cid, const std::string& path, std::uint64_t size, std::int64_t datetime);
+    /// @param expected the size the file is about to reach (an upload's declared size): a memory
+    ///        store makes room for it at once.
+    bool Resize(int sid, int cid, const std::string& path, std::uint64_t size, std::int64_t datetime,
+                std::uint64_t expected = 0);
     /// Writes bytes at offset of an existing file (which grows when needed).
     void Write(int sid, int cid, const std::string& path, std::uint64_t offset, std::string_view bytes,
                std::int64_t datetime);

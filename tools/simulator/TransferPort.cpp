@@ -120,7 +120,7 @@ bool TransferPort::Start(DataConnection& connection, std::string rest, std::chro
     connection.offset = t.seekpos;
     if (t.upload) {
         // What lies beyond seekpos (an earlier, cut upload's bytes) gives way to the new ones.
-        if (!store_->Resize(t.sid, t.cid, t.path, t.seekpos, transfer_port::TransferNow())) return false;
+        if (!store_->Resize(t.sid, t.cid, t.path, t.seekpos, transfer_port::TransferNow(), t.size)) return false;
         connection.end = t.size;
         connection.state = DataConnection::State::kUpload;
         if (connection.offset >= connection.end) {
