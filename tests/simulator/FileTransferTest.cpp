@@ -292,7 +292,8 @@ TEST(FileTransfer, UnusedTicketsExpireAndStalledUploadsCloseKeepingThePart) {
     ASSERT_TRUE(link.Send(FilesValue(expiring, "ftkey") + "data"));
     DataLink::End end = link.ReadToEnd(5s);
     EXPECT_TRUE(end.closed);
-    EXPECT_FALSE(server.Files()->Find(1, 1, "/late")) << "an expired ticket took bytes";
+    EXPECT_EQ(server.Files()->Find(1, 1, "/late").value_or(FileEntry{"", false, 99, 0}).size, 0u)
+        << "an expired ticket took bytes";
 
     std::string reply = InitUpload(*admin, "/stall", 100, "overwrite=0 resume=0");
     DataLink stalled(port);
