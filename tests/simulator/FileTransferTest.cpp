@@ -433,7 +433,10 @@ TEST(FileTransfer, FolderStoreKeepsFilesAcrossServersAndRefusesEscapes) {
 }
 
 TEST(FileTransfer, Ts3simPrintsTheTransferPortItsRepliesName) {
-    Ts3sim process({"--port", "0", "--ft-port", "0", "--ft-advertise", "127.0.0.1", "--password", "pw"});
+    const auto folder = std::filesystem::temp_directory_path() / ("ts3sim-files-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    Ts3sim process({"--port", "0", "--ft-port", "0", "--ft-advertise", "127.0.0.1", "--password", "pw", "--files",
+                    folder.string()});
     std::string banner = process.ReadLine();
     ASSERT_EQ(banner.rfind("ts3sim listening on 127.0.0.1:", 0), 0u) << banner;
     std::string ftLine = process.ReadLine();
@@ -450,6 +453,10 @@ TEST(FileTransfer, Ts3simPrintsTheTransferPortItsRepliesName) {
     const auto port = static_cast<std::uint16_t>(std::stoi(ftPort));
     EXPECT_TRUE(Upload(port, reply, "hello").closed);
     EXPECT_EQ(Download(port, InitDownload(client, "/hello.txt")), "hello");
+    std::ifstream disk(folder / "virtualserver_1" / "channel_1" / "hello.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(disk), {}), "hello")
+        << "--files keeps the bytes in the folder";
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace file_transfer_test
