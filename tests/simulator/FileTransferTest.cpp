@@ -305,14 +305,16 @@ TEST(FileTransfer, UnusedTicketsExpireAndStalledUploadsCloseKeepingThePart) {
     EXPECT_EQ(FilesValue(InitUpload(*admin, "/stall", 100, "overwrite=0 resume=1"), "seekpos"), "30");
 }
 
-TEST(FileTransfer, AdvertisedAddressIsNamedOnlyWhenAsked) {
+TEST(FileTransfer, AdvertisedAddressAndPortAreNamedOnlyWhenAsked) {
     VirtualServerOptions options;
     options.files.advertise = "198.51.100.7";
+    options.files.advertisedPort = 1;
     VirtualServer server(ParsePopulation(kFilesPopulation), options);
     auto admin = FilesSession(server.Port());
     std::string reply = InitUpload(*admin, "/a", 1, "overwrite=0 resume=0");
     EXPECT_EQ(FilesValue(reply, "ip"), "198.51.100.7") << reply;
-    EXPECT_EQ(FilesValue(reply, "port"), std::to_string(server.FileTransferPort()));
+    EXPECT_EQ(FilesValue(reply, "port"), "1");
+    EXPECT_NE(server.FileTransferPort(), 1);  // the bytes still move over the real port
     EXPECT_TRUE(Upload(server.FileTransferPort(), reply, "x").closed);
     EXPECT_EQ(FilesValue(InitDownload(*admin, "/a"), "ip"), "198.51.100.7");
 }

@@ -32,6 +32,10 @@ struct FileTransferSettings {
     /// Non-empty: ftinitupload/ftinitdownload replies carry `ip=advertise`, as a real server names
     /// the address of its transfer port when the query's cannot reach it.
     std::string advertise;
+    /// Non-zero: the ft* replies name this port instead of the real one, as a server behind a
+    /// remapping NAT or Docker names its own configuration's port (a client must then be told
+    /// the real one).
+    std::uint16_t advertisedPort = 0;
     /// An unused ticket expires after this long (a real server: about 10 s).
     std::chrono::milliseconds ticketLifetime = std::chrono::seconds(10);
     /// A data connection silent for this long is closed; an upload's part stays for a resume.
