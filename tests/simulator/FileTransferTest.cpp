@@ -147,9 +147,11 @@ DataLink::End Upload(std::uint16_t port, const std::string& reply, const std::st
     return link.ReadToEnd();
 }
 
+// Downloads with a half-close after the key (a client may do so: it has nothing more to send).
 std::string Download(std::uint16_t port, const std::string& reply) {
     DataLink link(port);
     EXPECT_TRUE(link.Send(FilesValue(reply, "ftkey")));
+    link.HalfClose();
     DataLink::End end = link.ReadToEnd();
     EXPECT_TRUE(end.closed) << "the download did not end";
     return end.bytes;
