@@ -424,14 +424,17 @@ TEST(FileTransfer, FolderStoreKeepsFilesAcrossServersAndRefusesEscapes) {
     }
     EXPECT_TRUE(outside.empty()) << outside.front();
 
-    // A new server on the same folder serves what the first one kept.
+    // A new server on the same folder serves what the first one kept, changed when the folder says.
+    const auto kept =
+        folder / "store" / "virtualserver_1" / "channel_2" / std::filesystem::path(u8"Ordner é") / "daten.bin";
+    std::filesystem::last_write_time(
+        kept, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1700000000))));
     VirtualServerOptions options;
     options.files.folder = folder / "store";
     VirtualServer server(ParsePopulation(kFilesPopulation), options);
     auto admin = FilesSession(server.Port());
-    EXPECT_EQ(admin->Query("ftgetfilelist cid=2 cpw=key path=\\/Ordner\\sé")
-                  .rfind("cid=2 path=\\/Ordner\\sé name=daten.bin size=5000 datetime=", 0),
-              0u);
+    EXPECT_EQ(admin->Query("ftgetfilelist cid=2 cpw=key path=\\/Ordner\\sé"),
+              "cid=2 path=\\/Ordner\\sé name=daten.bin size=5000 datetime=1700000000 type=1\n\r" + std::string(kOk));
     EXPECT_TRUE(Download(server.FileTransferPort(), InitDownload(*admin, "/Ordner é/daten.bin", 0, 2, "key")) == bytes);
     std::filesystem::remove_all(folder);
 }

@@ -100,6 +100,7 @@ public:
     /// @throws std::system_error when the port cannot be had.
     TransferPort(std::shared_ptr<FileStore> store, std::shared_ptr<TransferTickets> tickets, const std::string& address,
                  const FileTransferSettings& settings);
+    /// Stops serving: the thread ends, every data connection is closed (an upload's part stays).
     ~TransferPort();
     TransferPort(const TransferPort&) = delete;
     TransferPort& operator=(const TransferPort&) = delete;
