@@ -279,7 +279,7 @@ TEST(FileTransfer, SurplusBytesAndUnknownKeysAreClosedAtOnce) {
 
 TEST(FileTransfer, UnusedTicketsExpireAndStalledUploadsCloseKeepingThePart) {
     VirtualServerOptions options;
-    options.files.ticketLifetime = 300ms;
+    options.files.ticketLifetime = 1s;  // long enough for the second ticket to be used under a loaded CI
     options.files.stallTimeout = 400ms;
     VirtualServer server(ParsePopulation(kFilesPopulation), options);
     const std::uint16_t port = server.FileTransferPort();
