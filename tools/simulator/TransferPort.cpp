@@ -251,7 +251,9 @@ void TransferPort::Run() {
                     }
                 }
             }
-            if (keep && connection.state == DataConnection::State::kLinger && now >= connection.closeAt) {
+            // A client gone altogether (not only half-closed) needs no pause before the close.
+            const bool gone = connection.peerDone && (revents & (POLLHUP | POLLERR)) != 0;
+            if (keep && connection.state == DataConnection::State::kLinger && (now >= connection.closeAt || gone)) {
                 keep = false;
                 graceful = true;
             }
