@@ -99,9 +99,9 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
         return Answer(DataLine(dialect_ == Dialect::kTs6 ? "version=6.0.0-beta13.1 build=1721897200 platform=Linux"
                                                          : "version=3.13.7 build=1655727713 platform=Linux"));
 
-    for (const auto area :
-         {&QueryEngine::InstanceCommands, &QueryEngine::GroupCommands, &QueryEngine::ClientDatabaseCommands,
-          &QueryEngine::PermissionCommands, &QueryEngine::RecordCommands, &QueryEngine::ApiKeyCommands})
+    for (const auto area : {&QueryEngine::InstanceCommands, &QueryEngine::GroupCommands,
+                            &QueryEngine::ClientDatabaseCommands, &QueryEngine::PermissionCommands,
+                            &QueryEngine::RecordCommands, &QueryEngine::ApiKeyCommands, &QueryEngine::FileCommands})
         if (AreaResult result = (this->*area)(session, command)) return std::move(*result);
 
     static const std::vector<std::string_view> kKnown = {"serverlist",

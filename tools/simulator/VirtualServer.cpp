@@ -56,6 +56,15 @@ VirtualServer::VirtualServer(Population population, VirtualServerOptions options
       listener_(options_.listen ? ListenTcp(options_.bindAddress, options_.port) : UniqueFd()) {
     if (listener_) port_ = LocalPort(listener_.Get());
     listening_ = static_cast<bool>(listener_);
+    if (options_.files.enabled) {
+        files_ = options_.files.folder.empty() ? std::make_shared<FileStore>()
+                                               : std::make_shared<FileStore>(options_.files.folder);
+        auto tickets = std::make_shared<TransferTickets>(options_.files.ticketLifetime);
+        transfer_ = std::make_unique<TransferPort>(files_, tickets, options_.bindAddress, options_.files);
+        const std::uint16_t named =
+            options_.files.advertisedPort != 0 ? options_.files.advertisedPort : transfer_->Port();
+        engine_.UseFileTransfer(files_, std::move(tickets), named, options_.files.advertise);
+    }
     thread_ = std::thread([this] { Run(); });
 }
 
