@@ -120,8 +120,12 @@ ProcessResult RunProgram(std::vector<std::string> arguments, const std::string& 
     for (int fd : {inFd, out[0], err[0]}) {
         if (fd >= 0) ::close(fd);
     }
+    // Its output ended: it exits a moment later (the pipes close before the process is reaped).
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) != pid) {
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended != pid) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
         return result;
@@ -523,18 +527,30 @@ TEST(SshFront, RefusesASecondChannelAndLogsInAtTheBackend) {
 // has left, and the end of the session (the front's hidden login does not swallow the 3329).
 TEST(SshFront, BannedAddressGetsTheBanLineAsOverTheRawPort) {
     VirtualServer server(DemoPopulation("pw"));
-    server.Ban("127.0.0.1", 7s);
-    const std::string expected = std::string(kGreeting) +
-                                 "error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned "
-                                 "extra_msg=you\\smay\\sretry\\sin\\s7\\sseconds\n\r";
+    server.Ban("127.0.0.1", 60s);
+    // The seconds left count down while the SSH session is set up (slowly on a loaded machine):
+    // both lines are compared with the number taken out, and the number checked on its own.
+    const std::string banned = std::string(kGreeting) +
+                               "error id=3329 msg=connection\\sfailed,\\syou\\sare\\sbanned "
+                               "extra_msg=you\\smay\\sretry\\sin\\s";
+    const auto expectBanLine = [&](const std::string& text) {
+        ASSERT_EQ(text.rfind(banned, 0), 0u) << text;
+        const std::string rest = text.substr(banned.size());
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        ASSERT_NE(digits, 0u) << text;
+        EXPECT_EQ(rest.substr(digits), "\\sseconds\n\r") << text;
+        const int seconds = std::stoi(rest.substr(0, digits));
+        EXPECT_GE(seconds, 1);
+        EXPECT_LE(seconds, 60);
+    };
     TestClient raw(server.Port());
     std::string received;
     EXPECT_EQ(raw.ReadToEnd(received), TestClient::End::kClosed);
-    EXPECT_EQ(received, expected);
+    expectBanLine(received);
     SshFront front(FrontOptions(), AdoptingBackend(server), true);
     SshClient client(front.Port(), "pw");
     ASSERT_TRUE(client.Authenticated());
-    EXPECT_EQ(client.ReadUntil("seconds\n\r"), expected);
+    expectBanLine(client.ReadUntil("seconds\n\r"));
     EXPECT_TRUE(client.WaitForEof());
 }
 
