@@ -12,6 +12,8 @@
 // a benchmark named "<group>/<variant>" is compared with "<group>/raw" (the raw socket client)
 // or "<group>/copy" (a plain copy of the same bytes) of the same group. Peak memory figures are
 // printed as multiples of the reply's size, rates of items (notification rows) per second as such.
+// A variant "<group>/<form>-<other>" is also compared with "<group>/<form>" (e.g. the value-returning
+// form of a call with its filling form).
 namespace {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -64,6 +66,18 @@ public:
             if (figure.itemsPerSecond > 0)
                 std::printf("  %.3g/s vs %.3g/s", figure.itemsPerSecond, baseline->second.itemsPerSecond);
             std::printf("\n");
+        }
+        bool formsHeaded = false;
+        for (const auto& [name, figure] : figures_) {
+            const auto slash = name.find('/');
+            const auto dash = name.find('-', slash == std::string::npos ? name.size() : slash);
+            if (slash == std::string::npos || dash == std::string::npos) continue;
+            const auto form = figures_.find(name.substr(0, dash));
+            if (form == figures_.end()) continue;
+            if (!formsHeaded) std::printf("\nForms against the form they are named after (1.0 = the same time):\n");
+            formsHeaded = true;
+            std::printf("  %-34s %6.2f  (%.4g ms vs %.4g ms %s)\n", name.c_str(), form->second.seconds / figure.seconds,
+                        figure.seconds * 1e3, form->second.seconds * 1e3, form->first.substr(slash + 1).c_str());
         }
         if (memory_.empty()) return;
         std::printf("\nPeak memory above the baseline, as a multiple of the reply's size:\n");
