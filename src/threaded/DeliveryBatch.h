@@ -25,6 +25,7 @@ struct TThreadedQuorinTS3::TDeliveryBatch final : TQueuedBatch {
     std::size_t Size() const override { return lines.size() - first; }
     void DropOldest() override { lines[first++] = TLine(); }
     void Run() override;
+    void Spent(std::unique_ptr<TQueuedBatch> self) override;
 
     std::shared_ptr<TDeliveryTarget> target;
     std::vector<TLine> lines;

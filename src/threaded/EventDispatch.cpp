@@ -66,6 +66,35 @@ void TThreadedQuorinTS3::TDeliveryBatch::Run() {
     }
 }
 
+void TThreadedQuorinTS3::TDeliveryBatch::Spent(std::unique_ptr<TQueuedBatch> self) {
+    const std::shared_ptr<TDeliveryTarget> keep = target;  // `self` may be its last holder
+    const std::lock_guard lock(keep->mutex);
+    if (!keep->client) return;  // destroyed: kept, the batch would keep the target alive
+    const std::lock_guard spentLock(keep->spentMutex);
+    keep->spent.push_back(std::move(self));
+}
+
+std::vector<std::unique_ptr<TQueuedBatch>> TThreadedQuorinTS3::TakeSpentBatches() {
+    const std::lock_guard lock(DeliveryTarget->spentMutex);
+    return std::move(DeliveryTarget->spent);
+}
+
+// A batch for the reader: one the main thread gave back, or a new one. The others it gave back
+// are freed here, on the thread that allocated their lines.
+std::unique_ptr<TThreadedQuorinTS3::TDeliveryBatch> TThreadedQuorinTS3::NewDeliveryBatch(std::size_t lines) {
+    std::vector<std::unique_ptr<TQueuedBatch>> spent = TakeSpentBatches();
+    std::unique_ptr<TDeliveryBatch> batch;
+    if (spent.empty()) {
+        batch = std::make_unique<TDeliveryBatch>(DeliveryTarget);
+    } else {
+        batch.reset(static_cast<TDeliveryBatch*>(spent.back().release()));
+        batch->lines.clear();
+        batch->first = 0;
+    }
+    batch->lines.reserve(lines);
+    return batch;
+}
+
 // Parsed here on the reader, and only for a handler set now: the main thread (often a user
 // interface) is left only the calls, and a line nobody listens to costs a lookup of its name.
 // A subclass's decoder is the exception: the reader may not call it, so such a line is decoded
@@ -77,10 +106,7 @@ void TThreadedQuorinTS3::Deliver(std::string&& notification, std::unique_ptr<TDe
     const bool typed = std::visit([this](const auto& records) { return HasHandlerFor(*this, records); }, rows);
     const bool notify = static_cast<bool>(OnNotify);
     if (!notify && !typed) return;
-    if (!batch) {
-        batch = std::make_unique<TDeliveryBatch>(DeliveryTarget);
-        batch->lines.reserve(lines);
-    }
+    if (!batch) batch = NewDeliveryBatch(lines);
     TDeliveryBatch::TLine& line = batch->lines.emplace_back();
     line.notify = notify;
     if (!OwnDecoder) {

@@ -144,6 +144,8 @@ bool CheckSynchronize(int timeoutMs) {
         }
         try {
             entry.batch->Run();
+            TQueuedBatch& batch = *entry.batch;
+            batch.Spent(std::move(entry.batch));
         } catch (...) {
             // The calls after the one that raised are still the oldest: back to the front.
             if (entry.batch->Size() > 0) {

@@ -37,6 +37,10 @@ public:
     /// Runs the calls still in the batch, oldest first. Each leaves the batch before it runs, so
     /// that when one raises, the batch holds exactly the calls after it.
     virtual void Run() = 0;
+    /// Takes the batch once it ran to its end (by default: destroys it), e.g. to hand it back
+    /// to the thread that filled it, which frees or reuses its memory more cheaply.
+    /// @param self this batch
+    virtual void Spent(std::unique_ptr<TQueuedBatch> self) { self.reset(); }
 };
 
 /// Queues the calls of `batch` as one entry of `lane`, behind every call queued before. Bounded

@@ -241,6 +241,9 @@ private:
     // Adds the notification to `batch` if a handler is set for it; a batch made for it (when
     // null) has room for `lines`.
     void Deliver(std::string&& notification, std::unique_ptr<TDeliveryBatch>& batch, std::size_t lines);
+    std::unique_ptr<TDeliveryBatch> NewDeliveryBatch(std::size_t lines);
+    // The batches the main thread has delivered since the last call.
+    std::vector<std::unique_ptr<TQueuedBatch>> TakeSpentBatches();
     // Queues the batch to the main thread, or holds it while a reconnect builds the session;
     // leaves `batch` null.
     void QueueDeliveries(std::unique_ptr<TDeliveryBatch>& batch);
@@ -278,6 +281,10 @@ private:
     struct TDeliveryTarget {
         std::recursive_mutex mutex;
         TThreadedQuorinTS3* client;
+        // Batches the main thread delivered, back for the reader to reuse (their lines freed
+        // by the thread that allocated them).
+        std::mutex spentMutex;
+        std::vector<std::unique_ptr<TQueuedBatch>> spent;
     };
     std::shared_ptr<TDeliveryTarget> DeliveryTarget;
     // This client's notifications waiting in the main-thread queue, for their bound.

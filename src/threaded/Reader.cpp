@@ -29,6 +29,7 @@ bool TThreadedQuorinTS3::ThreadRun() {
         const Clock::time_point readStart = Clock::now();
         const std::string_view received = Connection->Read(PollInterval);
         if (received.empty()) {
+            TakeSpentBatches();  // nothing to reuse them for now: freed
             const std::int32_t poll = PollInterval, limit = WaitLimit;
             ApplyMaybeWaking([this, poll, limit](TMachine& machine) {
                 return machine.Current(ReaderGeneration) && machine.PollSilent(poll, limit);
