@@ -12,8 +12,8 @@
 // a benchmark named "<group>/<variant>" is compared with "<group>/raw" (the raw socket client)
 // or "<group>/copy" (a plain copy of the same bytes) of the same group. Peak memory figures are
 // printed as multiples of the reply's size, rates of items (notification rows) per second as such.
-// A variant "<group>/<form>-<other>" is also compared with "<group>/<form>" (e.g. the value-returning
-// form of a call with its filling form).
+// A variant "<group>/<form>-value" or "<group>/<form>-rows" is also compared with "<group>/<form>"
+// (the value-returning form of a call, and the walk of its Rows(), with its filling form).
 namespace {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -70,8 +70,9 @@ public:
         bool formsHeaded = false;
         for (const auto& [name, figure] : figures_) {
             const auto slash = name.find('/');
-            const auto dash = name.find('-', slash == std::string::npos ? name.size() : slash);
-            if (slash == std::string::npos || dash == std::string::npos) continue;
+            const auto dash = name.rfind('-');
+            if (slash == std::string::npos || dash == std::string::npos || dash < slash) continue;
+            if (const std::string form = name.substr(dash + 1); form != "value" && form != "rows") continue;
             const auto form = figures_.find(name.substr(0, dash));
             if (form == figures_.end()) continue;
             if (!formsHeaded) std::printf("\nForms against the form they are named after (1.0 = the same time):\n");
