@@ -12,6 +12,8 @@
 // a benchmark named "<group>/<variant>" is compared with "<group>/raw" (the raw socket client)
 // or "<group>/copy" (a plain copy of the same bytes) of the same group. Peak memory figures are
 // printed as multiples of the reply's size, rates of items (notification rows) per second as such.
+// A variant "<group>/<form>-value" or "<group>/<form>-rows" is also compared with "<group>/<form>"
+// (the value-returning form of a call, and the walk of its Rows(), with its filling form).
 namespace {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -31,7 +33,7 @@ public:
                                  run.counters.at("first_x_reply"), peak->second, run.counters.at("reply_MB")};
                 continue;
             }
-            const bool realTime = run.run_name.time_type == "real_time";
+            const bool realTime = run.run_name.time_type == "real_time" || run.run_name.time_type == "manual_time";
             TFigure& figure = figures_[name];
             figure.seconds =
                 (realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) * TimeUnitSeconds(run.time_unit);
@@ -39,6 +41,8 @@ public:
                 figure.megabytesPerSecond = rate->second / 1e6;
             if (const auto rate = run.counters.find("items_per_second"); rate != run.counters.end())
                 figure.itemsPerSecond = rate->second;
+            if (const auto paired = run.counters.find("paired_s"); paired != run.counters.end())
+                figure.pairedSeconds = paired->second;
         }
     }
 
@@ -65,6 +69,26 @@ public:
                 std::printf("  %.3g/s vs %.3g/s", figure.itemsPerSecond, baseline->second.itemsPerSecond);
             std::printf("\n");
         }
+        bool formsHeaded = false;
+        for (const auto& [name, figure] : figures_) {
+            const auto slash = name.find('/');
+            const auto dash = name.rfind('-');
+            if (slash == std::string::npos || dash == std::string::npos || dash < slash) continue;
+            if (const std::string form = name.substr(dash + 1); form != "value" && form != "rows") continue;
+            const std::string formName = name.substr(0, dash);
+            const auto form = figures_.find(formName);
+            const double formSeconds =
+                figure.pairedSeconds > 0 ? figure.pairedSeconds : (form == figures_.end() ? 0 : form->second.seconds);
+            if (formSeconds <= 0) continue;
+            if (!formsHeaded)
+                std::printf(
+                    "\nForms against the form they are named after (1.0 = the same time; \"paired\": timed in turns "
+                    "with it, in the same iterations):\n");
+            formsHeaded = true;
+            std::printf("  %-34s %6.2f  (%.4g ms vs %.4g ms %s%s)\n", name.c_str(), formSeconds / figure.seconds,
+                        figure.seconds * 1e3, formSeconds * 1e3, formName.substr(slash + 1).c_str(),
+                        figure.pairedSeconds > 0 ? ", paired" : "");
+        }
         if (memory_.empty()) return;
         std::printf("\nPeak memory above the baseline, as a multiple of the reply's size:\n");
         for (const auto& [name, m] : memory_)
@@ -78,6 +102,7 @@ private:
         double seconds = 0;
         double megabytesPerSecond = 0;
         double itemsPerSecond = 0;
+        double pairedSeconds = 0;  // the form it is named after, timed in the same iterations
     };
     struct TMemory {
         double firstMB, repeatedMB, firstTimes, repeatedTimes, replyMB;

@@ -11,11 +11,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "ReplyEnd.h"
+
 namespace quorin::bench {
 
 // The physical limit: a blocking socket that sends a line and reads to the end of the reply,
-// without any parsing beyond finding the error line (the bytes between line ends are skipped
-// with memchr, so that reading costs little more than the receiving).
+// without any parsing beyond finding the error line (TReplyEnd).
 class TRawClient {
 public:
     explicit TRawClient(std::uint16_t port) {
@@ -45,33 +46,14 @@ public:
 private:
     // Reads until a line that begins with `marker` has ended; returns the bytes read.
     std::size_t ReadUntil(const std::string& marker) {
+        TReplyEnd end(marker);
         std::size_t total = 0;
-        std::string head;  // the first bytes of the newest line
-        char previous = 0;
         char buffer[65536];
         for (;;) {
             const ssize_t got = recv(fd_, buffer, sizeof(buffer), 0);
             if (got <= 0) throw std::runtime_error("raw client lost the connection");
             total += static_cast<std::size_t>(got);
-            for (ssize_t i = 0; i < got;) {
-                if (head.size() >= marker.size() && previous != '\n') {
-                    // Nothing to look at before the next LF.
-                    const void* lf = std::memchr(buffer + i, '\n', static_cast<std::size_t>(got - i));
-                    if (lf == nullptr) {
-                        previous = buffer[got - 1];
-                        break;
-                    }
-                    i = static_cast<const char*>(lf) - buffer;
-                }
-                const char c = buffer[i++];
-                if (c == '\r' && previous == '\n') {
-                    if (head.compare(0, marker.size(), marker) == 0) return total;
-                    head.clear();
-                } else if (head.size() < marker.size()) {
-                    head += c;
-                }
-                previous = c;
-            }
+            if (end.Feed(buffer, static_cast<std::size_t>(got))) return total;
         }
     }
 

@@ -7,6 +7,7 @@
 #ifdef QUORIN_WITH_SSH
 #include <memory>
 
+#include "RawSshClient.h"
 #include "SshFront.h"
 #include "query/transport/SshStream.h"
 #endif
@@ -41,7 +42,8 @@ BENCHMARK(RoundTrip_threaded)->Name("version/threaded")->UseRealTime();
 
 #ifdef QUORIN_WITH_SSH
 // The same over SSH: the simulator's SSH endpoint in front of the same server (its hidden login is
-// one of the prepared lines), as ratios to the raw TCP client above.
+// one of the prepared lines), as ratios to a raw libssh client through the same front in the same
+// run (channel write, read to the error line). "version/raw" above is the same server over TCP.
 sim::SshFront& Front() {
     static sim::SshFront front(
         [] {
@@ -53,6 +55,12 @@ sim::SshFront& Front() {
         }(),
         RoundTripServerPort(), true);
     return front;
+}
+
+void RoundTrip_sshRaw(benchmark::State& state) {
+    TRawSshClient client(Front().Port(), "serveradmin", "demo-pass");
+    for (auto _ : state) benchmark::DoNotOptimize(client.RoundTrip(VersionLine));
+    state.SetItemsProcessed(state.iterations());
 }
 
 template <class Client>
@@ -71,8 +79,9 @@ void RunVersionOverSsh(benchmark::State& state) {
 void RoundTrip_sshBase(benchmark::State& state) { RunVersionOverSsh<TQuorinTS3>(state); }
 void RoundTrip_sshThreaded(benchmark::State& state) { RunVersionOverSsh<TThreadedQuorinTS3>(state); }
 
-BENCHMARK(RoundTrip_sshBase)->Name("version/ssh-base")->UseRealTime();
-BENCHMARK(RoundTrip_sshThreaded)->Name("version/ssh-threaded")->UseRealTime();
+BENCHMARK(RoundTrip_sshRaw)->Name("version-ssh/raw")->UseRealTime();
+BENCHMARK(RoundTrip_sshBase)->Name("version-ssh/base")->UseRealTime();
+BENCHMARK(RoundTrip_sshThreaded)->Name("version-ssh/threaded")->UseRealTime();
 #endif
 
 }  // namespace

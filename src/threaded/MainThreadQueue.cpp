@@ -12,9 +12,10 @@ namespace quorin {
 namespace {
 
 struct TEntry {
-    std::function<void()> call;
-    std::uint64_t number;              // in the order queued
-    std::shared_ptr<TQueueLane> lane;  // null for a call of no lane
+    std::function<void()> call;           // a single call, or:
+    std::unique_ptr<TQueuedBatch> batch;  // the calls of a batch
+    std::uint64_t number;                 // in the order queued
+    std::shared_ptr<TQueueLane> lane;     // null for a call of no lane
 };
 
 }  // namespace
@@ -22,6 +23,7 @@ struct TEntry {
 struct TQueueLane {
     // The lane's waiting entries, oldest first; guarded by the queue's mutex.
     std::deque<std::list<TEntry>::iterator> waiting;
+    std::size_t waitingCalls = 0;  // in those entries (a batch holds several)
     std::atomic<std::uint64_t> dropped{0};
 };
 
@@ -40,6 +42,42 @@ TQueue& Queue() {
     return queue;
 }
 
+// A call's number of calls in the lane's bound.
+std::size_t CallsIn(const TEntry& entry) { return entry.batch ? entry.batch->Size() : 1; }
+
+// Drops the lane's oldest waiting calls (and counts them) until `room` more fit within `bound`.
+void MakeRoom(TQueue& queue, TQueueLane& lane, std::size_t bound, std::size_t room) {
+    while (!lane.waiting.empty() && lane.waitingCalls + room > bound) {
+        TEntry& oldest = *lane.waiting.front();
+        if (CallsIn(oldest) > 1) {
+            oldest.batch->DropOldest();
+        } else {
+            queue.calls.erase(lane.waiting.front());
+            lane.waiting.pop_front();
+        }
+        --lane.waitingCalls;
+        ++lane.dropped;
+    }
+}
+
+// Queues the entry (its number not set yet); returns whether the queue was empty before.
+bool Push(TQueue& queue, TEntry entry) {
+    const bool first = queue.calls.empty();
+    entry.number = queue.nextNumber++;
+    const std::size_t calls = CallsIn(entry);
+    queue.calls.push_back(std::move(entry));
+    if (TQueueLane* lane = queue.calls.back().lane.get()) {
+        try {
+            lane->waiting.push_back(std::prev(queue.calls.end()));
+        } catch (...) {
+            queue.calls.pop_back();  // a call in the queue is always among its lane's
+            throw;
+        }
+        lane->waitingCalls += calls;
+    }
+    return first;
+}
+
 }  // namespace
 
 std::shared_ptr<TQueueLane> NewQueueLane() { return std::make_shared<TQueueLane>(); }
@@ -55,23 +93,24 @@ void QueueToMainThread(std::function<void()> call, const std::shared_ptr<TQueueL
     bool first;  // a waiter waits for the queue to hold a call: only the first call can wake one
     {
         const std::lock_guard lock(queue.mutex);
-        if (lane && bound > 0) {
-            while (lane->waiting.size() >= bound) {
-                queue.calls.erase(lane->waiting.front());
-                lane->waiting.pop_front();
-                ++lane->dropped;
-            }
+        if (lane && bound > 0) MakeRoom(queue, *lane, bound, 1);
+        first = Push(queue, TEntry{std::move(call), nullptr, 0, lane});
+    }
+    if (first) queue.queued.notify_one();
+}
+
+void QueueToMainThread(std::unique_ptr<TQueuedBatch> batch, const std::shared_ptr<TQueueLane>& lane,
+                       std::size_t bound) {
+    TQueue& queue = Queue();
+    bool first;
+    {
+        const std::lock_guard lock(queue.mutex);
+        if (bound > 0) {
+            for (; batch->Size() > bound; ++lane->dropped) batch->DropOldest();
+            MakeRoom(queue, *lane, bound, batch->Size());
         }
-        first = queue.calls.empty();
-        queue.calls.push_back({std::move(call), queue.nextNumber++, lane});
-        if (lane) {
-            try {
-                lane->waiting.push_back(std::prev(queue.calls.end()));
-            } catch (...) {
-                queue.calls.pop_back();  // a call in the queue is always among its lane's
-                throw;
-            }
-        }
+        if (batch->Size() == 0) return;
+        first = Push(queue, TEntry{nullptr, std::move(batch), 0, lane});
     }
     if (first) queue.queued.notify_one();
 }
@@ -87,19 +126,39 @@ bool CheckSynchronize(int timeoutMs) {
     }
     bool ran = false;
     for (;;) {
-        std::function<void()> call;
-        std::shared_ptr<TQueueLane> lane;  // released after the lock
+        TEntry entry;  // its lane released after the lock
         {
             const std::lock_guard lock(queue.mutex);
             if (queue.calls.empty() || queue.calls.front().number >= end) break;
-            TEntry& entry = queue.calls.front();
-            call = std::move(entry.call);
-            lane = std::move(entry.lane);
-            if (lane) lane->waiting.pop_front();  // the lane's oldest is the queue's oldest of the lane
+            entry = std::move(queue.calls.front());
             queue.calls.pop_front();
+            if (entry.lane) {
+                entry.lane->waiting.pop_front();  // the lane's oldest is the queue's oldest of the lane
+                entry.lane->waitingCalls -= CallsIn(entry);
+            }
         }
         ran = true;
-        call();
+        if (!entry.batch) {
+            entry.call();
+            continue;
+        }
+        try {
+            entry.batch->Run();
+            TQueuedBatch& batch = *entry.batch;
+            batch.Spent(std::move(entry.batch));
+        } catch (...) {
+            // The calls after the one that raised are still the oldest: back to the front.
+            if (entry.batch->Size() > 0) {
+                const std::lock_guard lock(queue.mutex);
+                const std::size_t calls = entry.batch->Size();
+                queue.calls.push_front(std::move(entry));
+                if (TQueueLane* lane = queue.calls.front().lane.get()) {
+                    lane->waiting.push_front(queue.calls.begin());
+                    lane->waitingCalls += calls;
+                }
+            }
+            throw;
+        }
     }
     return ran;
 }

@@ -62,6 +62,11 @@ TThreadedQuorinTS3::~TThreadedQuorinTS3() {
         const std::lock_guard lock(DeliveryTarget->mutex);
         DeliveryTarget->client = nullptr;
     }
+    {
+        // A spent batch holds the target: none is kept from here on (TDeliveryBatch::Spent).
+        const std::lock_guard lock(DeliveryTarget->spentMutex);
+        DeliveryTarget->spent.clear();
+    }
     // After this no connect starts any more, and one under way is cancelled.
     {
         const std::lock_guard guard(ConnectGuard);

@@ -21,6 +21,7 @@
 namespace quorin {
 
 class TLoopingThread;
+class TQueuedBatch;
 struct TQueueLane;
 
 /// Handler for a notification: the event's word (with its "notify" prefix, as "notifyclientmoved")
@@ -255,7 +256,7 @@ private:
         TMachine machine;
         // Notifications read while a reconnect builds the session; queued when it has. Bounded
         // as the queue is (MaxQueuedNotifications): the oldest go first, counted as dropped.
-        std::deque<std::function<void()>> held;
+        std::deque<std::unique_ptr<TQueuedBatch>> held;
     };
     // How one line went, for its sender.
     struct TExchangeEnd {
@@ -307,9 +308,17 @@ private:
     // Sends "whoami" from the reader when no command went out for KeepAliveInterval and none is
     // under way; its reply is dropped.
     void KeepAliveIfDue();
-    void Deliver(const std::string& notification);
-    // Queues a delivery to the main thread, or holds it while a reconnect builds the session.
-    void QueueDelivery(std::function<void()> call);
+    // The notifications of one read, delivered on the main thread by one queued call.
+    struct TDeliveryBatch;
+    // Adds the notification to `batch` if a handler is set for it; a batch made for it (when
+    // null) has room for `lines`.
+    void Deliver(std::string&& notification, std::unique_ptr<TDeliveryBatch>& batch, std::size_t lines);
+    std::unique_ptr<TDeliveryBatch> NewDeliveryBatch(std::size_t lines);
+    // The batches the main thread has delivered since the last call.
+    std::vector<std::unique_ptr<TQueuedBatch>> TakeSpentBatches();
+    // Queues the batch to the main thread, or holds it while a reconnect builds the session;
+    // leaves `batch` null.
+    void QueueDeliveries(std::unique_ptr<TDeliveryBatch>& batch);
 
     // Waits until a reconnect may begin and runs it; the exception of a failed one is rethrown
     // when `rethrow`. Returns whether it succeeded (false also when it could not begin).
@@ -344,6 +353,10 @@ private:
     struct TDeliveryTarget {
         std::recursive_mutex mutex;
         TThreadedQuorinTS3* client;
+        // Batches the main thread delivered, back for the reader to reuse (their lines freed
+        // by the thread that allocated them).
+        std::mutex spentMutex;
+        std::vector<std::unique_ptr<TQueuedBatch>> spent;
     };
     std::shared_ptr<TDeliveryTarget> DeliveryTarget;
     // This client's notifications waiting in the main-thread queue, for their bound.

@@ -2,6 +2,7 @@
 // keepalive, and reports a failed connection. It calls no virtual method of the client.
 #include "../query/protocol/ErrorIds.h"
 #include "../query/protocol/ServerHints.h"
+#include "DeliveryBatch.h"
 #include "LoopingThread.h"
 #include "QuorinTS3P.h"
 #include "ThreadedLines.h"
@@ -29,6 +30,7 @@ bool TThreadedQuorinTS3::ThreadRun() {
         const Clock::time_point readStart = Clock::now();
         const std::string_view received = Connection->Read(PollInterval);
         if (received.empty()) {
+            TakeSpentBatches();  // nothing to reuse them for now: freed
             const std::int32_t poll = PollInterval, limit = WaitLimit;
             ApplyMaybeWaking([this, poll, limit](TMachine& machine) {
                 return machine.Current(ReaderGeneration) && machine.PollSilent(poll, limit);
@@ -63,13 +65,19 @@ bool TThreadedQuorinTS3::ThreadRun() {
                     return machine.Current(ReaderGeneration) && machine.PollSilent(silence, limit);
                 });
             }
+            // The notifications before a reply are queued before its sender is woken.
+            std::unique_ptr<TDeliveryBatch> batch;
+            std::size_t notifications = 0;
+            for (const auto& item : items) notifications += item.kind == TReplyFramer::TKind::Notification ? 1 : 0;
             for (auto& item : items) {
                 if (item.kind == TReplyFramer::TKind::Notification) {
-                    Deliver(item.bytes);
+                    Deliver(std::move(item.bytes), batch, notifications);
                 } else {
+                    QueueDeliveries(batch);
                     HandleReply(std::move(item.bytes), sentBefore);
                 }
             }
+            QueueDeliveries(batch);
             // After the replies: a refusal that came with the greeting is waiting when it ends.
             std::unique_lock lock(Link.mutex);
             if (Link.machine.Current(ReaderGeneration) && Link.machine.GreetingRead(received)) {

@@ -78,10 +78,10 @@ bool TThreadedQuorinTS3::RunReconnect(bool background, bool rethrow) {
                 if (const auto handler = slot.Get()) handler();
             });
         }
-        std::deque<std::function<void()>> held = std::move(Link.held);
+        std::deque<std::unique_ptr<TQueuedBatch>> held = std::move(Link.held);
         Link.held.clear();
         if (succeeded)
-            for (auto& call : held) QueueToMainThread(std::move(call), NotifyLane, MaxQueuedNotifications);
+            for (auto& batch : held) QueueToMainThread(std::move(batch), NotifyLane, MaxQueuedNotifications);
     }
     Link.changed.notify_all();
     Link.life.notify_all();
