@@ -4,6 +4,7 @@
 // numbers (records/Enums.h) and of its error ids (protocol/ErrorIds.h).
 #include "Client.h"
 #include "protocol/ErrorIds.h"
+#include "records/ApiKeyRecords.h"
 #include "records/ChannelGroupRecords.h"
 #include "records/ChannelRecords.h"
 #include "records/ClientRecords.h"

@@ -9,6 +9,7 @@
 
 #include "WebQueryServers.h"
 #include "query/QuorinTS3A.h"
+#include "query/records/ApiKeyRecords.h"
 #include "query/transport/WebQueryStream.h"
 #include "threaded/QuorinTS3P.h"
 
@@ -336,6 +337,63 @@ TEST(WebQueryStream, QuitClosesTheStream) {
         EXPECT_THROW(client.WhoAmI(), TConnectionError);
     });
     EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/version"}));
+}
+
+TEST(WebQueryStream, ApiKeysAreMadeListedAndDeletedAndTheLogMasksTheKey) {
+    const std::string secret = "eyJpYXQiOjE3MDAwMDAwMDB9.c2VjcmV0";
+    TScriptedWebQuery server(Ts3Then([&](const TSeenRequest& request) {
+        if (request.path == "/apikeyadd")
+            return Ok(ordered_json::array({{{"apikey", secret},
+                                            {"id", "3"},
+                                            {"sid", "1"},
+                                            {"cldbid", "2"},
+                                            {"scope", "read"},
+                                            {"time_left", "86400"},
+                                            {"created_at", "1700000000"},
+                                            {"expires_at", "1700086400"}}}));
+        if (request.path == "/apikeylist")
+            return Ok(ordered_json::array({{{"id", "3"},
+                                            {"sid", "1"},
+                                            {"cldbid", "2"},
+                                            {"scope", "read"},
+                                            {"time_left", "86400"},
+                                            {"created_at", "1700000000"},
+                                            {"expires_at", "1700086400"}},
+                                           {{"id", "4"},
+                                            {"sid", "0"},
+                                            {"cldbid", "2"},
+                                            {"scope", "manage"},
+                                            {"time_left", "0"},
+                                            {"created_at", "1700000001"},
+                                            {"expires_at", "0"}}}));
+        return Ok();
+    }));
+    std::string logged;
+    Bounded("api keys", [&] {
+        TTrafficLogTarget log;
+        log.sink = [&](std::string_view bytes) { logged += bytes; };
+        TQuorinTS3 client(StreamTo(server), log);
+        const TApiKeyAddResponse added = client.ApiKeyAdd("read", 1);
+        EXPECT_EQ(added.apikey, secret);
+        EXPECT_EQ(added.id, 3);
+        EXPECT_EQ(added.scope, "read");
+        EXPECT_EQ(added.expires_at, 1700086400);
+        const TApiKeyListResponse keys = client.ApiKeyList();
+        EXPECT_EQ(keys.id, (std::vector<std::int64_t>{3, 4}));
+        EXPECT_EQ(keys.scope, (std::vector<std::string>{"read", "manage"}));
+        EXPECT_EQ(keys.time_left, (std::vector<std::int64_t>{86400, 0}));
+        client.ApiKeyDel(4);
+        client.ApiKeyAdd("manage", 0);
+        client.ApiKeyAdd("write");
+    });
+    const std::vector<TSeenRequest> seen = server.Seen();
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(json::parse(seen[1].body), json::parse(R"({"scope":"read","lifetime":"1"})"));
+    EXPECT_EQ(json::parse(seen[3].body), json::parse(R"({"id":"4"})"));
+    EXPECT_EQ(json::parse(seen[4].body), json::parse(R"({"scope":"manage","lifetime":"0"})"));
+    EXPECT_EQ(json::parse(seen[5].body), json::parse(R"({"scope":"write"})"));
+    EXPECT_EQ(logged.find(secret), std::string::npos) << logged;
+    EXPECT_NE(logged.find("apikey=***"), std::string::npos) << logged;
 }
 
 }  // namespace webquery_stream_test

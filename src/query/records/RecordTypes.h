@@ -3,6 +3,8 @@
 // Declarations of the response records, for headers that name them without reading them.
 namespace quorin {
 
+struct TApiKeyAddResponse;
+struct TApiKeyListResponse;
 struct TChannelGroupListResponse;
 struct TChannelGroupClientListResponse;
 struct TChannelListResponse;
