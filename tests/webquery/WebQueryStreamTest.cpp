@@ -150,6 +150,10 @@ TEST(WebQueryStream, ErrorsComeFromTheStatusWhateverTheHttpStatus) {
             } catch (const TTS3Error& e) {
                 EXPECT_EQ(e.Error.id, c.id);
                 EXPECT_EQ(e.Error.msg, c.msg);
+                if (c.id == 2568) {
+                    EXPECT_EQ(e.Error.failed_perm, "b_virtualserver_client_list");
+                    EXPECT_NE(std::string(e.what()).find("b_virtualserver_client_list"), std::string::npos) << e.what();
+                }
             }
         });
         if (c.id == 2568)

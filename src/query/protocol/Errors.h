@@ -12,6 +12,8 @@ struct TError {
     std::string msg;
     std::string command;
     std::int64_t failed_permid = -1;
+    // The missing permission: "#id (name)" resolved from failed_permid, or the name a server
+    // gave as failed_permission.
     std::string failed_perm;
     // The server's further word on the error, unescaped; empty when it said none. Flood and
     // ban errors name the time to wait here.
