@@ -418,7 +418,7 @@ const std::vector<Case> kCases = {
      "[Settings]\nHost=127.0.0.1\nPort={port}\nPass=pw\nProtocol=telnet\n",
      "Tom\n",
      "12\n",
-     "Connecting...TSettingsError: Protocol telnet is neither raw nor ssh\n",
+     "Connecting...TSettingsError: Protocol telnet is none of raw, ssh, http and https\n",
      1,
      {}},
     {"missing list file",
@@ -891,7 +891,7 @@ TEST(TandrelProcess, ShowsTextFromTheServerAndItsFilesAsEscapes) {
     directory.WriteFile("tandrel.ini", "[Settings]\nHost=127.0.0.1\nProtocol=\x1B]0;owned\x07\u202E\n");
     const RunResult result = directory.Run(std::nullopt);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.out, "Connecting...TSettingsError: Protocol \\x1B]0;owned\\x07\\u202E is neither raw nor ssh\n");
+    EXPECT_EQ(result.out, "Connecting...TSettingsError: Protocol \\x1B]0;owned\\x07\\u202E is none of raw, ssh, http and https\n");
     EXPECT_EQ(result.exitCode, 1);
 }
 
