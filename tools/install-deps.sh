@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libicu-dev clang lld-14 libclang-rt-14-dev clang-format libssh-dev openssh-client sshpass
-          libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev
+          libcpp-httplib-dev libssl-dev nlohmann-json3-dev libcurl4-openssl-dev
           g++-mingw-w64-x86-64-posix wine64 wine)
 missing=()
 for p in "${packages[@]}"; do

@@ -284,9 +284,26 @@ struct QueryLogin {
     bool guestQueryRights = false;
 };
 
+/// A WebQuery API key (`apikeyadd`, or an `apikey` line of a population file).
+struct ApiKey {
+    std::string key;    ///< the secret sent as `x-api-key`
+    int id = 0;         ///< its number in `apikeylist`
+    int sid = 0;        ///< the server selected when it was made (0: the instance)
+    int cldbid = 1;     ///< the client database id it acts for
+    std::string scope;  ///< "manage", "write" or "read"
+    std::int64_t createdAt = 0;
+    std::int64_t expiresAt = 0;  ///< 0: never
+};
+
+/// Whether key still holds at `now` (seconds since the epoch).
+/// @return false once its lifetime has run out
+bool ApiKeyValid(const ApiKey& key, std::int64_t now);
+
 struct Population {
     std::vector<VirtualServerPopulation> servers;
     std::vector<QueryLogin> logins;
+    /// The WebQuery keys of the instance (ApiKeyCommands.cpp).
+    std::vector<ApiKey> apiKeys;
     // Clients and what the server keeps: the log of the instance and of every virtual server.
     std::vector<LogEntry> log;
     // Instance, virtual servers and groups (InstanceCommands.cpp): the instanceinfo values in a

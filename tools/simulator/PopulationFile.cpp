@@ -122,6 +122,23 @@ const Setters<PrivilegeKey>& TokenKeys() {
     return keys;
 }
 
+// A WebQuery key: `apikey key=SECRET scope=manage|write|read [id=] [sid=] [cldbid=] [expires_at=]`.
+const Setters<ApiKey>& ApiKeyKeys() {
+    static const Setters<ApiKey> keys = {
+        {"key", Text(&ApiKey::key)},
+        {"id", Int(&ApiKey::id)},
+        {"cldbid", Int(&ApiKey::cldbid)},
+        {"expires_at", Int64(&ApiKey::expiresAt)},
+        {"scope",
+         [](ApiKey& key, const std::string&, const std::string& value) {
+             if (value != "manage" && value != "write" && value != "read")
+                 throw LineError("scope needs manage, write or read, got \"" + value + "\"");
+             key.scope = value;
+         }},
+    };
+    return keys;
+}
+
 // Clients and what the server keeps: custom properties.
 const Setters<CustomProperty>& CustomKeys() {
     static const Setters<CustomProperty> keys = {
@@ -328,6 +345,13 @@ public:
             Apply(login, line, LoginKeys());
             if (login.name.empty()) throw LineError("login needs a name");
             population_.logins.push_back(std::move(login));
+        } else if (line.name == "apikey") {
+            ApiKey key;
+            Apply(key, line, ApiKeyKeys());
+            if (const std::string* sid = line.Find("sid")) key.sid = ToInt("sid", *sid);
+            if (key.key.empty() || key.scope.empty()) throw LineError("apikey needs a key and a scope");
+            if (key.id == 0) key.id = static_cast<int>(population_.apiKeys.size()) + 1;
+            population_.apiKeys.push_back(std::move(key));
         } else if (line.name == "token") {
             VirtualServerPopulation& server = TargetServer(line);
             PrivilegeKey token;

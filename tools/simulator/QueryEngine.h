@@ -142,6 +142,8 @@ private:
     // RecordCommands.cpp: what the server keeps besides: bans, complaints, offline messages, privilege keys and tokens,
     // the log, gm, plugincmd, reports, password checks, the ft* commands over a file store.
     AreaResult RecordCommands(Session& session, const QueryCommand& command);
+    // ApiKeyCommands.cpp: the WebQuery keys: apikeyadd, apikeylist, apikeydel.
+    AreaResult ApiKeyCommands(Session& session, const QueryCommand& command);
 
     EngineResult Help();
     EngineResult Login(Session& session, const QueryCommand& command);

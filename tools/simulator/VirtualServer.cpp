@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <deque>
 
 #include "LineSplitter.h"
@@ -109,6 +110,14 @@ void VirtualServer::Adopt(UniqueFd connection, PeerAddress peer, int frontLines)
         adopted_.push_back({std::move(connection), std::move(peer), frontLines});
     }
     wake_.Wake();
+}
+
+std::optional<ApiKey> VirtualServer::FindApiKey(const std::string& secret) const {
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
+    std::lock_guard lock(mutex_);
+    for (const ApiKey& key : engine_.State().apiKeys)
+        if (key.key == secret && ApiKeyValid(key, now)) return key;
+    return std::nullopt;
 }
 
 std::size_t VirtualServer::OpenConnections() const {

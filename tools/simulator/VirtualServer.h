@@ -97,6 +97,10 @@ public:
     // flood limit.
     void Adopt(UniqueFd connection, PeerAddress peer, int frontLines = 0);
 
+    /// The WebQuery key with this secret (made by `apikeyadd` or given in the population).
+    /// @return nullopt for an unknown or expired key
+    std::optional<ApiKey> FindApiKey(const std::string& secret) const;
+
     std::size_t OpenConnections() const;
     bool WaitForOpenConnections(std::size_t count, std::chrono::milliseconds limit) const;
 

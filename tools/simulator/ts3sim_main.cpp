@@ -14,6 +14,9 @@
 #include <string_view>
 
 #include "ControlPort.h"
+#ifdef QSIM_WITH_WEBQUERY
+#include "HttpFront.h"
+#endif
 #include "Population.h"
 #ifdef QSIM_WITH_SSH
 #include "SshFront.h"
@@ -31,7 +34,8 @@ constexpr std::string_view kUsage =
     "              [--flood-ban SECONDS] [--max-line BYTES] [--ssh-port N] [--ssh-host-key FILE]\n"
     "              [--dialect ts3|ts6] [--flood-hint seconds|ms] [--idle-counts lines|commands]\n"
     "              [--max-connections-per-ip N] [--control-port N]\n"
-    "              [--ssh-connection-rate N/SECONDS] [--ssh-rate-refusal SECONDS]\n";
+    "              [--ssh-connection-rate N/SECONDS] [--ssh-rate-refusal SECONDS]\n"
+    "              [--http-port N] [--https-port N] [--https-cert FILE --https-key FILE]\n";
 
 struct CommandLine {
     VirtualServerOptions server;
@@ -47,6 +51,11 @@ struct CommandLine {
     std::chrono::seconds sshRateWindow{1};
     std::chrono::seconds sshRateRefusal{600};
     bool sshRateGiven = false;
+    // WebQuery: HTTP and HTTPS ports, and the HTTPS certificate (none: one made at start).
+    std::optional<std::uint16_t> httpPort;
+    std::optional<std::uint16_t> httpsPort;
+    std::string httpsCert;
+    std::string httpsKey;
     bool portGiven = false;
     bool passwordGiven = false;
 };
@@ -86,6 +95,14 @@ CommandLine Parse(int argc, char** argv) {
             line.portGiven = true;
         } else if (option == "--ssh-port") {
             line.sshPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+        } else if (option == "--http-port") {
+            line.httpPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+        } else if (option == "--https-port") {
+            line.httpsPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+        } else if (option == "--https-cert") {
+            line.httpsCert = value;
+        } else if (option == "--https-key") {
+            line.httpsKey = value;
         } else if (option == "--ssh-host-key") {
             line.sshHostKey = value;
         } else if (option == "--dialect") {
@@ -158,6 +175,13 @@ CommandLine Parse(int argc, char** argv) {
                                     " is reachable from other machines: give serveradmin a password of your own "
                                     "with --password");
     }
+    if ((!line.httpsCert.empty() || !line.httpsKey.empty()) &&
+        (line.httpsCert.empty() || line.httpsKey.empty() || !line.httpsPort))
+        throw std::invalid_argument("--https-cert and --https-key go together, with --https-port");
+#ifndef QSIM_WITH_WEBQUERY
+    if (line.httpPort || line.httpsPort)
+        throw std::invalid_argument("this ts3sim was built without WebQuery (no cpp-httplib for its platform)");
+#endif
 #ifndef QSIM_WITH_SSH
     if (line.sshPort) throw std::invalid_argument("this ts3sim was built without SSH (no libssh for its platform)");
 #endif
@@ -231,6 +255,25 @@ int main(int argc, char** argv) {
 #else
         (void)logins;
 #endif
+#ifdef QSIM_WITH_WEBQUERY
+        std::optional<quorin::sim::HttpFront> http;
+        std::optional<quorin::sim::HttpFront> https;
+        quorin::sim::HttpFrontOptions web;
+        web.bindAddress = line.server.bindAddress;
+        web.dialect = line.server.dialect;
+        web.loginPassword = line.password;
+        if (line.httpPort) {
+            web.port = *line.httpPort;
+            http.emplace(server, web);
+        }
+        if (line.httpsPort) {
+            web.port = *line.httpsPort;
+            web.https = true;
+            web.certificateFile = line.httpsCert;
+            web.keyFile = line.httpsKey;
+            https.emplace(server, web);
+        }
+#endif
         {
             std::lock_guard lock(outputMutex);
             if (line.server.listen) std::cout << "ts3sim listening on " << host << ":" << server.Port() << "\n";
@@ -238,6 +281,13 @@ int main(int argc, char** argv) {
             if (ssh) {
                 std::cout << "ts3sim ssh listening on " << host << ":" << ssh->Port() << "\n";
                 std::cout << "ts3sim ssh host key " << ssh->Fingerprint() << "\n";
+            }
+#endif
+#ifdef QSIM_WITH_WEBQUERY
+            if (http) std::cout << "ts3sim http listening on " << host << ":" << http->Port() << "\n";
+            if (https) {
+                std::cout << "ts3sim https listening on " << host << ":" << https->Port() << "\n";
+                std::cout << "ts3sim https certificate " << https->Fingerprint() << "\n";
             }
 #endif
             if (control) std::cout << "ts3sim control listening on 127.0.0.1:" << control->Port() << "\n";
