@@ -311,6 +311,31 @@ TEST_F(TWebQueryEndToEnd, HttpsRefusesACertificateForAnotherHost) {
     EXPECT_EQ(front_->Requests(), 0);
 }
 
+TEST_F(TWebQueryEndToEnd, AKeyMadeOverTheRawQueryServesUntilDeleted) {
+    Start();
+    Within20s("api keys", [&] {
+        TQuorinTS3 raw("127.0.0.1", server_->Port(), false);
+        raw.Login("serveradmin", "secret");
+        raw.Use(1);
+        const TApiKeyAddResponse made = raw.ApiKeyAdd("read", 0);
+        ASSERT_FALSE(made.apikey.empty());
+        EXPECT_EQ(made.scope, "read");
+        EXPECT_EQ(made.time_left, "unlimited");
+        const TApiKeyListResponse keys = raw.ApiKeyList();
+        EXPECT_NE(std::find(keys.id.begin(), keys.id.end(), made.id), keys.id.end());
+
+        TQuorinTS3 web(Stream(Options(made.apikey)), false);
+        EXPECT_FALSE(web.ClientList().clid.empty());
+        raw.ApiKeyDel(made.id);
+        try {
+            web.ClientList();
+            ADD_FAILURE() << "a deleted key still served";
+        } catch (const TTS3Error& e) {
+            EXPECT_EQ(e.Error.id, 5122);
+        }
+    });
+}
+
 }  // namespace webquery_end_to_end_test
 }  // namespace quorin
 

@@ -367,7 +367,7 @@ TEST(WebQueryStream, ApiKeysAreMadeListedAndDeletedAndTheLogMasksTheKey) {
                                             {"sid", "0"},
                                             {"cldbid", "2"},
                                             {"scope", "manage"},
-                                            {"time_left", "0"},
+                                            {"time_left", "unlimited"},
                                             {"created_at", "1700000001"},
                                             {"expires_at", "0"}}}));
         return Ok();
@@ -385,7 +385,7 @@ TEST(WebQueryStream, ApiKeysAreMadeListedAndDeletedAndTheLogMasksTheKey) {
         const TApiKeyListResponse keys = client.ApiKeyList();
         EXPECT_EQ(keys.id, (std::vector<std::int64_t>{3, 4}));
         EXPECT_EQ(keys.scope, (std::vector<std::string>{"read", "manage"}));
-        EXPECT_EQ(keys.time_left, (std::vector<std::int64_t>{86400, 0}));
+        EXPECT_EQ(keys.time_left, (std::vector<std::string>{"86400", "unlimited"}));
         client.ApiKeyDel(4);
         client.ApiKeyAdd("manage", 0);
         client.ApiKeyAdd("write");

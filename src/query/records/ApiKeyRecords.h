@@ -21,8 +21,9 @@ struct TApiKeyAddResponse {
     std::int64_t cldbid = -1;
     /// "manage", "write" or "read".
     std::string scope;
-    /// Seconds until the key expires (0 for a key without end).
-    std::int64_t time_left = -1;
+    /// Seconds until the key expires as the server writes them ("unlimited" for a key without
+    /// end).
+    std::string time_left;
     std::int64_t created_at = -1;
     std::int64_t expires_at = -1;
 };
@@ -33,7 +34,7 @@ struct TApiKeyAddResponse {
     X(std::int64_t, sid)               \
     X(std::int64_t, cldbid)            \
     X(std::string, scope)              \
-    X(std::int64_t, time_left)         \
+    X(std::string, time_left)          \
     X(std::int64_t, created_at)        \
     X(std::int64_t, expires_at)
 /// The API keys of "apikeylist": one vector per column, Rows() a row per key.
