@@ -110,7 +110,7 @@ https_port=$(sed -n 's/^ts3sim https listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$
 fingerprint=$(sed -n 's/^ts3sim https certificate \(SHA256:.*\)$/\1/p' "$work/ts3sim-web.log")
 exec 3<>"/dev/tcp/127.0.0.1/$raw_port"
 printf 'login serveradmin demo-pass\n\ruse sid=1\n\rapikeyadd scope=read lifetime=1\n\rquit\n\r' >&3
-key=$(timeout 2 cat <&3 | tr ' ' '\n' | sed -n 's/^apikey=//p' | head -n 1)
+key=$(timeout 2 cat <&3 | tr ' \r' '\n\n' | sed -n 's/^apikey=//p' | head -n 1)
 exec 3<&-
 [ -n "$key" ] || { echo "no API key from apikeyadd" >&2; kill "$web_pid"; exit 1; }
 over_http=$("$work/examples/webquery" 127.0.0.1 "$http_port" "$key")
@@ -119,4 +119,5 @@ kill "$web_pid" && wait "$web_pid" 2>/dev/null || true
 echo "$over_http"
 grep -q "Jürgen" <<<"$over_http" || { echo "webquery did not list the demo clients over HTTP" >&2; exit 1; }
 grep -q "^dialect ts3$" <<<"$over_http" || { echo "webquery told no dialect" >&2; exit 1; }
-[ "$over_http" = "$over_https" ] || { echo "webquery listed other clients over HTTPS" >&2; exit 1; }
+# Each front (HTTP, HTTPS) has its own query client for the key: those lines differ.
+diff <(grep -v "serveradmin from" <<<"$over_http") <(grep -v "serveradmin from" <<<"$over_https") || { echo "webquery listed other clients over HTTPS" >&2; exit 1; }

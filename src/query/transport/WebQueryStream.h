@@ -39,11 +39,12 @@ struct TWebQueryOptions {
 /// error line. So every method of both clients, the flood control and the records work over it.
 ///
 /// Each request goes on a connection of its own with "Connection: close"; redirects are never
-/// followed. "use sid=N" and "use port=N" are answered here and choose the path of later requests;
-/// "quit" closes the stream. The stream refuses "login", "logout", "help", the file transfer
-/// commands (ft*) and the notification commands before anything is sent (see Refusal): WebQuery
-/// carries none of them, nor notifications. Connect asks the server's `version` once, so that the
-/// greeting it makes up tells Dialect() "ts3" or "ts6".
+/// followed, and no proxy (from http_proxy and the like) is used. "use sid=N" and "use port=N"
+/// are answered here and choose the path of later requests; "quit" closes the stream. The stream
+/// refuses "login", "logout", "help", the file transfer commands (ft*) and the notification
+/// commands before anything is sent (see Refusal): WebQuery carries none of them, nor
+/// notifications. Connect asks the server's `version` once, so that the greeting it makes up
+/// tells Dialect() "ts3" or "ts6".
 ///
 /// Threads: Write runs the request and returns when its answer is in; Read, on another thread,
 /// takes the reply. A request that got no answer (the server closed, the time ran out) breaks the

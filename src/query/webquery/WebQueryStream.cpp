@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::string_view LineEnd = "\n\r";
 constexpr std::string_view OkLine = "error id=0 msg=ok\n\r";
+// An answer larger than this ends its request: no reply of a query server comes near it, and the
+// client's own reply limit (MaxReplyBytes) is checked only once the answer is in.
+constexpr std::size_t AnswerLimit = std::size_t{1} << 30;
 
 // What the certificate check of one request saw: the server's certificate and whether it was the
 // pinned one. The TLS library calls back on the thread that runs the request.
@@ -89,7 +92,9 @@ CURLcode InstallCertificateCheck(CURL*, void* context, void*) {
 }
 
 std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
+    auto& body = *static_cast<std::string*>(out);
+    if (size * count > AnswerLimit - body.size()) return 0;  // ends the request
+    body.append(data, size * count);
     return size * count;
 }
 
@@ -238,6 +243,8 @@ struct TWebQueryStream::TState {
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+        // No proxy from the environment: the key goes to the server named and nowhere else.
+        curl_easy_setopt(c, CURLOPT_PROXY, "");
         curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
