@@ -79,6 +79,21 @@ void RunVersionOverWebQuery(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The stream alone, without a client: a line written, its reply read.
+void WebQueryVersion_stream(benchmark::State& state) {
+    TWebQueryOptions options;
+    options.apiKey = BenchKey;
+    TWebQueryStream stream("127.0.0.1", Front().Port(), options);
+    stream.Connect();
+    stream.Read(1000);
+    for (auto _ : state) {
+        stream.Write("version\n\r");
+        benchmark::DoNotOptimize(stream.Read(10000).size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(WebQueryVersion_stream)->Name("webquery_version/stream")->UseRealTime();
+
 void WebQueryVersion_base(benchmark::State& state) { RunVersionOverWebQuery<TQuorinTS3>(state); }
 void WebQueryVersion_threaded(benchmark::State& state) { RunVersionOverWebQuery<TThreadedQuorinTS3>(state); }
 
