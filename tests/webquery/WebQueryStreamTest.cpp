@@ -156,9 +156,10 @@ TEST(WebQueryStream, ErrorsComeFromTheStatusWhateverTheHttpStatus) {
                 }
             }
         });
-        if (c.id == 2568)
+        if (c.id == 2568) {
             EXPECT_NE(received.find(" failed_permission=b_virtualserver_client_list\n\r"), std::string::npos)
                 << received;
+        }
     }
 }
 
