@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HttpFront.h"
@@ -45,10 +46,10 @@ struct HttpAnswer {
 };
 
 struct HttpRequest {
-    std::string url;
-    std::string body;  // non-empty: POST with this JSON body
-    std::string apiKey;
-    std::string caPem;  // HTTPS: trust this certificate
+    std::string url{};
+    std::string body{};  // non-empty: POST with this JSON body
+    std::string apiKey{};
+    std::string caPem{};  // HTTPS: trust this certificate
     bool verify = true;
 };
 
@@ -301,8 +302,14 @@ TEST_F(WebQueryFrontTest, KeysMadeAndDeletedOverTheRawQueryHoldAtOnce) {
     EXPECT_EQ(RowsOfRawReply(fortnight)[0]["time_left"], std::to_string(14 * 86400)) << fortnight;
     EXPECT_EQ(raw.Query("apikeyadd scope=everything"), "error id=1538 msg=invalid\\sparameter\n\r");
 
+    // Keys of a population file are checked as they are read.
+    EXPECT_THROW(ParsePopulation("apikey key=k scope=all\n"), std::exception);
+    EXPECT_THROW(ParsePopulation("apikey scope=read\n"), std::exception);
+
     ASSERT_EQ(raw.Query("apikeydel id=" + id), kOk);
+    EXPECT_EQ(server_->OpenConnections(), 2u);  // the raw client and the key's
     EXPECT_EQ(Get("/whoami", secret).Code(), 5122);
+    EXPECT_TRUE(server_->WaitForOpenConnections(1, 5s)) << "the deleted key's query client stays";
     EXPECT_EQ(raw.Query("apikeydel id=" + id), "error id=1281 msg=database\\sempty\\sresult\\sset\n\r");
 }
 
@@ -318,6 +325,28 @@ TEST_F(WebQueryFrontTest, EachKeyKeepsOneQueryClientAcrossRequests) {
     EXPECT_NE(other["body"][0]["client_id"], clid);
     EXPECT_NE(other["body"][0]["client_nickname"], "Web Bot");
     EXPECT_EQ(server_->OpenConnections(), 2u);
+}
+
+TEST_F(WebQueryFrontTest, RequestsAtOnceWithOneKeyEachGetTheirOwnAnswer) {
+    Start();
+    // Four clients at once with the same key, each asking for another channel: an answer that
+    // went to the wrong request, or a reply split between two, shows as a wrong channel name.
+    const std::vector<std::pair<std::string, std::string>> channels = {{"1", "Lobby"}, {"2", "Music"}};
+    std::vector<std::string> wrong[4];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) {
+                const auto& [cid, name] = channels[static_cast<std::size_t>((t + i) % 2)];
+                Json info = Get("/channelinfo?cid=" + cid).JsonBody();
+                if (!info.is_object() || info["status"]["code"] != 0 || info["body"][0]["channel_name"] != name)
+                    wrong[t].push_back(cid + ": " + info.dump());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();  // each request is bounded by curl's time-out
+    for (const auto& answers : wrong) EXPECT_TRUE(answers.empty()) << answers.front();
+    EXPECT_EQ(server_->OpenConnections(), 1u);  // one query client for the key
 }
 
 TEST_F(WebQueryFrontTest, PathsChooseTheVirtualServerByIdOrPort) {
@@ -336,7 +365,9 @@ TEST_F(WebQueryFrontTest, PathsChooseTheVirtualServerByIdOrPort) {
         SCOPED_TRACE(test.path);
         Json json = Get(test.path).JsonBody();
         EXPECT_EQ(json["status"]["code"], test.code) << json.dump();
-        if (!test.sid.empty()) EXPECT_EQ(json["body"][0]["virtualserver_id"], test.sid);
+        if (!test.sid.empty()) {
+            EXPECT_EQ(json["body"][0]["virtualserver_id"], test.sid);
+        }
     }
     EXPECT_EQ(Get("/x/y/whoami").status, 400);
 }
@@ -466,7 +497,8 @@ TEST(WebQueryProcessTest, Ts3simPrintsItsWebPortsAndLoadsAGivenCertificate) {
                      ("webquery-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(directory);
     const auto population = directory / "population.txt";
-    std::ofstream(population) << kPopulation;
+    // serveradmin's password from the file, not ts3sim's --password: the keys' clients log in with it.
+    std::ofstream(population) << kPopulation << "login name=serveradmin password=file-pass\n";
     // A certificate of the test's own, for --https-cert and --https-key.
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();

@@ -88,16 +88,20 @@ QueryEngine::AreaResult QueryEngine::ApiKeyCommands(Session& session, const Quer
         return Ok();
     }
     // apikeylist [cldbid=N|*] [start=] [duration=] [-count]: without cldbid the invoker's own keys.
-    std::optional<int> cldbid = 1;
+    bool everyClient = false;
+    int cldbid = 1;
     if (const std::string* wanted = command.Find("cldbid")) {
-        if (*wanted == "*")
-            cldbid.reset();
-        else if (!(cldbid = ToInt(wanted)))
-            return InvalidParameter();
+        if (*wanted == "*") {
+            everyClient = true;
+        } else {
+            auto number = ToInt(wanted);
+            if (!number) return InvalidParameter();
+            cldbid = *number;
+        }
     }
     std::vector<const ApiKey*> matching;
     for (const ApiKey& key : keys)
-        if (!cldbid || key.cldbid == *cldbid) matching.push_back(&key);
+        if (everyClient || key.cldbid == cldbid) matching.push_back(&key);
     const std::size_t total = matching.size();
     std::size_t start = 0;
     std::size_t duration = matching.size();

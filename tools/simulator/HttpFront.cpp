@@ -369,7 +369,12 @@ struct HttpFront::Impl {
             guest = true;
         } else {
             std::optional<ApiKey> found = server.FindApiKey(key);
-            if (!found) return Answer(response, 401, StatusOnlyJson(5122, "invalid api key"));
+            if (!found) {
+                // A deleted or expired key's query client leaves (once its last request is done).
+                std::lock_guard lock(sessionsMutex);
+                sessions.erase(key);
+                return Answer(response, 401, StatusOnlyJson(5122, "invalid api key"));
+            }
             if (ScopeRank(found->scope) < NeededScope(target->command))
                 return Answer(response, 401, StatusOnlyJson(5120, "insufficient api key scope"));
         }

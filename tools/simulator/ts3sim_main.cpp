@@ -261,7 +261,6 @@ int main(int argc, char** argv) {
         quorin::sim::HttpFrontOptions web;
         web.bindAddress = line.server.bindAddress;
         web.dialect = line.server.dialect;
-        web.loginPassword = line.password;
         if (line.httpPort) {
             web.port = *line.httpPort;
             http.emplace(server, web);
