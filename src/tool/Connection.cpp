@@ -13,8 +13,10 @@ namespace {
 
 constexpr std::int64_t RawQueryPort = 10011;
 constexpr std::int64_t SshQueryPort = 10022;
+#ifdef QUORIN_WITH_WEBQUERY
 constexpr std::int64_t HttpQueryPort = 10080;
 constexpr std::int64_t HttpsQueryPort = 10443;
+#endif
 
 std::uint16_t PortSetting(const TIniSection& settings, std::int64_t fallback) {
     const std::int64_t port = settings.ReadInteger("Port", fallback);
