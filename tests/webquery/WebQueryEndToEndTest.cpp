@@ -208,7 +208,11 @@ TEST_F(TWebQueryEndToEnd, Ts6NamesTheMissingPermissionAndTheDialect) {
     Start(sim::Dialect::kTs6);
     Within20s("ts6", [&] {
         TQuorinTS3 web(Stream(Options()), false);
-        EXPECT_EQ(web.WhoAmI().virtualserver_id, 0);  // the instance path
+        EXPECT_EQ(web.WhoAmI().virtualserver_id, 0);   // the instance path
+        TQuorinTS3 guest(Stream(Options("")), false);  // no key: a guest
+        EXPECT_EQ(guest.Dialect(), "");
+        EXPECT_FALSE(guest.Version().version.empty());
+        EXPECT_EQ(guest.Dialect(), "ts6");
         EXPECT_EQ(web.Dialect(), "ts6");
         web.Use(1);
         EXPECT_EQ(web.WhoAmI().virtualserver_id, 1);

@@ -11,7 +11,8 @@ namespace quorin {
 
 /// How a TWebQueryStream reaches the server's WebQuery (HTTP on port 10080, HTTPS on 10443).
 struct TWebQueryOptions {
-    /// The API key, sent in the header "x-api-key" of every request (never in the body).
+    /// The API key, sent in the header "x-api-key" of every request (never in the body); empty:
+    /// no key (a TeamSpeak 6 server answers `version` and `whoami` to a guest).
     std::string apiKey;
     /// HTTPS with the certificate verified, host name included (see caFile and pinnedSha256).
     bool https = false;

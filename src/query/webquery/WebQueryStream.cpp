@@ -231,7 +231,8 @@ struct TWebQueryStream::TState {
         const auto addHeader = [&](const std::string& header) {
             headers.reset(curl_slist_append(headers.release(), header.c_str()));
         };
-        addHeader("x-api-key: " + options.apiKey);
+        // Without a key no header: a TeamSpeak 6 server serves such requests as a guest.
+        if (!options.apiKey.empty()) addHeader("x-api-key: " + options.apiKey);
         addHeader("Content-Type: application/json");
         addHeader("Connection: close");
         addHeader("Expect:");
