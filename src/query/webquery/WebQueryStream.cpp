@@ -409,7 +409,7 @@ std::string_view TWebQueryStream::Read(int timeoutMs) {
     const auto ready = [&] { return !s.pending.empty() || !s.failure.empty() || s.shutDown || !s.connected; };
     if (timeoutMs < 0) {
         s.changed.wait(lock, ready);
-    } else if (!s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
+    } else if (!ready() && (timeoutMs == 0 || !s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))) {
         return {};
     }
     if (!s.pending.empty()) {
