@@ -25,12 +25,6 @@ if(QUORIN_WITH_SSH OR (QUORIN_INSTALL_SIMULATOR AND QSIM_WITH_SSH))
 else()
   set(QUORIN_PACKAGE_NEEDS_LIBSSH OFF)
 endif()
-# quorin::simulator with its WebQuery front names the JSON library (headers only) among its links.
-if(QUORIN_INSTALL_SIMULATOR AND QSIM_WITH_WEBQUERY)
-  set(QUORIN_PACKAGE_NEEDS_JSON ON)
-else()
-  set(QUORIN_PACKAGE_NEEDS_JSON OFF)
-endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/query/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/query
         FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/threaded/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin/threaded

@@ -4,7 +4,7 @@
 # Compiles every installed header on its own, runs bot_test (GoogleTest against the installed
 # simulator in its own process), then every example against ts3sim on loopback (welcome_bot
 # started before its server, on a port that ts3sim takes a moment later), and webquery over HTTP
-# and HTTPS with a key made over the raw query.
+# and HTTPS with a key made over the raw query (built with pkg-config quorints3_webquery too).
 #   tools/examples.sh BUILD_DIR   (a configured and built tree with the simulator; its installed
 #   ts3sim serves the examples)
 set -euo pipefail
@@ -113,7 +113,10 @@ printf 'login serveradmin demo-pass\n\ruse sid=1\n\rapikeyadd scope=read lifetim
 key=$(timeout 2 cat <&3 | tr ' \r' '\n\n' | sed -n 's/^apikey=//p' | head -n 1)
 exec 3<&-
 [ -n "$key" ] || { echo "no API key from apikeyadd" >&2; kill "$web_pid"; exit 1; }
-over_http=$("$work/examples/webquery" 127.0.0.1 "$http_port" "$key")
+# shellcheck disable=SC2046 # the flags are meant to split
+g++ -std=c++20 -Wall -Wextra -Werror examples/webquery.cpp -o "$work/webquery_pc" \
+    $(PKG_CONFIG_PATH="$(dirname "$(find "$prefix" -name quorints3.pc)")" pkg-config --cflags --libs quorints3_webquery)
+over_http=$("$work/webquery_pc" 127.0.0.1 "$http_port" "$key")
 over_https=$("$work/examples/webquery" 127.0.0.1 "$https_port" "$key" --https --pin "$fingerprint")
 kill "$web_pid" && wait "$web_pid" 2>/dev/null || true
 echo "$over_http"
