@@ -14,6 +14,7 @@ set(QUORIN_API_HEADERS
   query/protocol/ErrorIds.h
   query/protocol/Errors.h
   query/protocol/Messages.h
+  query/records/ApiKeyRecords.h
   query/records/ChannelGroupRecords.h
   query/records/ChannelRecords.h
   query/records/ClientRecords.h
@@ -37,6 +38,9 @@ set(QUORIN_API_HEADERS
 )
 if(QUORIN_WITH_SSH)
   list(APPEND QUORIN_API_HEADERS query/transport/SshStream.h)
+endif()
+if(QUORIN_WITH_WEBQUERY)
+  list(APPEND QUORIN_API_HEADERS query/transport/WebQueryStream.h)
 endif()
 set(QUORIN_INTERNAL_HEADERS
   query/CommandFloor.h

@@ -1,6 +1,8 @@
 # cmake --install: the three library layers, the headers under include/quorin/, the CMake package
 # quorints3 (imported target quorin::quorints3) and the pkg-config module quorints3; built with
 # SSH also quorints3_ssh (imported target quorin::quorints3_ssh, pkg-config module quorints3_ssh).
+# Built with WebQuery also quorints3_webquery (imported target quorin::quorints3_webquery,
+# pkg-config module quorints3_webquery).
 # With the simulator built: ts3sim, and the simulator library (imported target quorin::simulator,
 # headers under include/quorin/sim/) for a user's own tests.
 include(GNUInstallDirs)
@@ -53,6 +55,11 @@ install(FILES ${PROJECT_BINARY_DIR}/quorints3.pc DESTINATION ${CMAKE_INSTALL_LIB
 if(QUORIN_WITH_SSH)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/quorints3_ssh.pc.in ${PROJECT_BINARY_DIR}/quorints3_ssh.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/quorints3_ssh.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
+
+if(QUORIN_WITH_WEBQUERY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/quorints3_webquery.pc.in ${PROJECT_BINARY_DIR}/quorints3_webquery.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/quorints3_webquery.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()
 
 if(TARGET tandrel)

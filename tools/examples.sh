@@ -3,7 +3,8 @@
 # installed package, as a user would: once with find_package (CMake) and once with pkg-config.
 # Compiles every installed header on its own, runs bot_test (GoogleTest against the installed
 # simulator in its own process), then every example against ts3sim on loopback (welcome_bot
-# started before its server, on a port that ts3sim takes a moment later).
+# started before its server, on a port that ts3sim takes a moment later), and webquery over HTTP
+# and HTTPS with a key made over the raw query (built with pkg-config quorints3_webquery too).
 #   tools/examples.sh BUILD_DIR   (a configured and built tree with the simulator; its installed
 #   ts3sim serves the examples)
 set -euo pipefail
@@ -171,3 +172,29 @@ if [ -x "$work/examples/ssh_ts6" ]; then
     fi
     grep -q "THostKeyError" "$work/ssh-refused" || { echo "ssh_ts6 failed otherwise: $(cat "$work/ssh-refused")" >&2; exit 1; }
 fi
+
+echo "== webquery over HTTP and HTTPS"
+[ -x "$work/examples/webquery" ] || { echo "webquery was not built (the package has no quorints3_webquery)" >&2; exit 1; }
+"$prefix/bin/ts3sim" --port 0 --http-port 0 --https-port 0 >"$work/ts3sim-web.log" 2>&1 &
+web_pid=$!
+for _ in $(seq 100); do grep -q "https certificate" "$work/ts3sim-web.log" && break; sleep 0.1; done
+raw_port=$(sed -n 's/^ts3sim listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$work/ts3sim-web.log")
+http_port=$(sed -n 's/^ts3sim http listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$work/ts3sim-web.log")
+https_port=$(sed -n 's/^ts3sim https listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$work/ts3sim-web.log")
+fingerprint=$(sed -n 's/^ts3sim https certificate \(SHA256:.*\)$/\1/p' "$work/ts3sim-web.log")
+exec 3<>"/dev/tcp/127.0.0.1/$raw_port"
+printf 'login serveradmin demo-pass\n\ruse sid=1\n\rapikeyadd scope=read lifetime=1\n\rquit\n\r' >&3
+key=$(timeout 2 cat <&3 | tr ' \r' '\n\n' | sed -n 's/^apikey=//p' | head -n 1)
+exec 3<&-
+[ -n "$key" ] || { echo "no API key from apikeyadd" >&2; kill "$web_pid"; exit 1; }
+# shellcheck disable=SC2046 # the flags are meant to split
+g++ -std=c++20 -Wall -Wextra -Werror examples/webquery.cpp -o "$work/webquery_pc" \
+    $(PKG_CONFIG_PATH="$(dirname "$(find "$prefix" -name quorints3.pc)")" pkg-config --cflags --libs quorints3_webquery)
+over_http=$("$work/webquery_pc" 127.0.0.1 "$http_port" "$key")
+over_https=$("$work/examples/webquery" 127.0.0.1 "$https_port" "$key" --https --pin "$fingerprint")
+kill "$web_pid" && wait "$web_pid" 2>/dev/null || true
+echo "$over_http"
+grep -q "Jürgen" <<<"$over_http" || { echo "webquery did not list the demo clients over HTTP" >&2; exit 1; }
+grep -q "^dialect ts3$" <<<"$over_http" || { echo "webquery told no dialect" >&2; exit 1; }
+# Each front (HTTP, HTTPS) has its own query client for the key: those lines differ.
+diff <(grep -v "serveradmin from" <<<"$over_http") <(grep -v "serveradmin from" <<<"$over_https") || { echo "webquery listed other clients over HTTPS" >&2; exit 1; }

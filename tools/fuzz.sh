@@ -24,6 +24,7 @@ declare -A max_len=(
     [ParseDecimalFuzz]=1024
     [ValueLookupFuzz]=4096
     [ReplyFramerFuzz]=8192
+    [WebQueryTranslationFuzz]=4096
 )
 
 scratch=$(mktemp -d)

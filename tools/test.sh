@@ -105,7 +105,7 @@ asan() {
 }
 
 tsan() {
-    clang_build tsan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=thread -DQUORIN_TESTS="threaded;faults;ssh" \
+    clang_build tsan -DCMAKE_BUILD_TYPE=Debug -DQUORIN_SANITIZE=thread -DQUORIN_TESTS="threaded;faults;ssh;webquery" \
         -DQUORIN_BUILD_TOOL=OFF -DQUORIN_INSTALL=OFF
     ctest --test-dir build/tsan --output-on-failure -j"$test_jobs" --timeout 300
 }

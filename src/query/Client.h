@@ -1576,6 +1576,25 @@ public:
     /// @param token the key
     virtual void TokenUse(const std::string& token);
 
+    // WebQuery API keys (created over the raw query or SSH, used over WebQuery)
+    /// Creates an API key for WebQuery ("apikeyadd").
+    /// @param scope "manage", "write" or "read".
+    /// @param lifetimeDays days until the key expires, 0 for a key without end; negative: the
+    /// server's default (14 days).
+    /// @param response the key (shown only this once) and what it allows.
+    /// @throws TTS3Error when the server refuses.
+    virtual void ApiKeyAdd(const std::string& scope, std::int64_t lifetimeDays, TApiKeyAddResponse& response);
+    /// Returns the record that ApiKeyAdd(scope, lifetimeDays, response) fills.
+    TApiKeyAddResponse ApiKeyAdd(const std::string& scope, std::int64_t lifetimeDays = -1);
+    /// Lists the API keys of the client logged in ("apikeylist"), without the keys themselves.
+    /// @throws TTS3Error when the server refuses.
+    virtual void ApiKeyList(TApiKeyListResponse& response);
+    /// Returns the record that ApiKeyList(response) fills.
+    TApiKeyListResponse ApiKeyList();
+    /// Deletes the API key `id` ("apikeydel").
+    /// @throws TTS3Error when the server refuses.
+    virtual void ApiKeyDel(std::int64_t id);
+
     // File transfer
 
     /// Sets up an upload into a channel's file area: `ftinitupload`. The data then goes over a

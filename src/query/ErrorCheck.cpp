@@ -42,7 +42,8 @@ void TQuorinTS3::ReadErrorFields(std::string_view line, TError& error) {
     error.id = ReadNumber(line, "id");
     error.msg = ReadText(line, "msg");
     error.failed_permid = ReadNumber(line, "failed_permid");
-    error.failed_perm.clear();
+    // TeamSpeak 6 over WebQuery names the permission instead of its id.
+    error.failed_perm = ReadText(line, "failed_permission");
     error.extra_msg = ReadText(line, "extra_msg");
 }
 

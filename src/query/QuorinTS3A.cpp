@@ -158,6 +158,9 @@ void TQuorinTS3::RequireUsable(const std::string& command) const {
 }
 
 void TQuorinTS3::SendCommand(const std::string& command, bool waitForReply, bool appendLineEnd) {
+    if (const std::string refusal = Connection->Refusal(std::string_view(command).substr(0, command.find(' ')));
+        !refusal.empty())
+        throw TArgumentError(refusal);
     if (!Floor.Take())
         throw TConnectionError(messages::Fill(messages::NotConnected, {command.substr(0, command.find(' '))}));
     const TFloorScope floor(Floor);

@@ -6,6 +6,7 @@
 /// of TQuorinTS3 includes.
 #include "Client.h"
 #include "protocol/ErrorIds.h"
+#include "records/ApiKeyRecords.h"
 #include "records/ChannelGroupRecords.h"
 #include "records/ChannelRecords.h"
 #include "records/ClientRecords.h"

@@ -8,8 +8,8 @@
 namespace tandrel {
 namespace {
 
-constexpr std::array<std::string_view, 9> kKnownKeys = {"Host",     "Port",     "User",    "Pass",      "Server",
-                                                        "Nickname", "Protocol", "HostKey", "KnownHosts"};
+constexpr std::array<std::string_view, 11> kKnownKeys = {
+    "Host", "Port", "User", "Pass", "Server", "Nickname", "Protocol", "HostKey", "KnownHosts", "ApiKey", "CaFile"};
 constexpr std::array<std::string_view, 2> kNumberKeys = {"Port", "Server"};
 
 bool SameLetters(std::string_view a, std::string_view b) {

@@ -31,6 +31,9 @@
 #include "QueryText.h"
 #include "ScriptedServer.h"
 #include "SshFront.h"
+#ifdef QSIM_WITH_WEBQUERY
+#include "HttpFront.h"
+#endif
 #include "VirtualServer.h"
 #include "tool/CommandLine.h"
 #include "tool/NicknameList.h"
@@ -418,7 +421,7 @@ const std::vector<Case> kCases = {
      "[Settings]\nHost=127.0.0.1\nPort={port}\nPass=pw\nProtocol=telnet\n",
      "Tom\n",
      "12\n",
-     "Connecting...TSettingsError: Protocol telnet is neither raw nor ssh\n",
+     "Connecting...TSettingsError: Protocol telnet is none of raw, ssh, http and https\n",
      1,
      {}},
     {"missing list file",
@@ -720,6 +723,69 @@ TEST(TandrelProcess, RunsTheDialogueOverSsh) {
     }
 }
 
+#ifdef QSIM_WITH_WEBQUERY
+// Over WebQuery the API key stands for the login: the dialogue is the same, and no "login" is
+// sent (the stream would refuse it and the run would fail).
+TEST(TandrelProcess, RunsTheDialogueOverWebQuery) {
+    for (const bool https : {false, true}) {
+        SCOPED_TRACE(https ? "https" : "http");
+        sim::Population population = sim::DemoPopulation("pw");
+        sim::ApiKey key;
+        key.key = "tool-key";
+        key.id = 1;
+        key.scope = "manage";
+        population.apiKeys.push_back(key);
+        sim::VirtualServer server(std::move(population));
+        sim::HttpFrontOptions web;
+        web.https = https;
+        sim::HttpFront front(server, web);
+        ToolDirectory directory;
+        std::string settings = std::string("[Settings]\nProtocol=") + (https ? "https" : "http") +
+                               "\nHost=127.0.0.1\nPort=" + std::to_string(front.Port()) + "\nApiKey=tool-key\n";
+        if (https) {
+            directory.WriteFile("front.pem", front.CertificatePem());
+            settings += "CaFile=" + directory.Path() + "front.pem\n";
+        }
+        directory.WriteFile("tandrel.ini", settings);
+        directory.WriteFile("Tandrel.txt", "Tom\nRed Fox\n");
+
+        const RunResult result = directory.Run("12\n");
+
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.out, kLoggedIn + kMovedAndDone);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitCode, 0);
+        ASSERT_TRUE(server.WaitForMoves(2, 2s));
+        EXPECT_EQ(server.Moves().size(), 2u);
+    }
+}
+
+// HTTPS without a way to trust the server's self-signed certificate ends the run naming it.
+TEST(TandrelProcess, RefusesAnUntrustedCertificateOverHttps) {
+    sim::Population population = sim::DemoPopulation("pw");
+    sim::ApiKey key;
+    key.key = "tool-key";
+    key.scope = "manage";
+    population.apiKeys.push_back(key);
+    sim::VirtualServer server(std::move(population));
+    sim::HttpFrontOptions web;
+    web.https = true;
+    sim::HttpFront front(server, web);
+    ToolDirectory directory;
+    directory.WriteFile("tandrel.ini", "[Settings]\nProtocol=https\nHost=127.0.0.1\nPort=" +
+                                           std::to_string(front.Port()) + "\nApiKey=tool-key\n");
+    directory.WriteFile("Tandrel.txt", "Tom\n");
+
+    const RunResult result = directory.Run("12\n");
+
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.out.substr(0, 28), "Connecting...TConnectError: ") << result.out;
+    EXPECT_NE(result.out.find(front.Fingerprint()), std::string::npos) << result.out;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(front.Requests(), 0);
+}
+#endif
+
 TEST(TandrelProcess, MovesInTheNameItGaveItself) {
     sim::VirtualServer server(sim::DemoPopulation("pw"));
     ToolDirectory directory;
@@ -891,7 +957,8 @@ TEST(TandrelProcess, ShowsTextFromTheServerAndItsFilesAsEscapes) {
     directory.WriteFile("tandrel.ini", "[Settings]\nHost=127.0.0.1\nProtocol=\x1B]0;owned\x07\u202E\n");
     const RunResult result = directory.Run(std::nullopt);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.out, "Connecting...TSettingsError: Protocol \\x1B]0;owned\\x07\\u202E is neither raw nor ssh\n");
+    EXPECT_EQ(result.out,
+              "Connecting...TSettingsError: Protocol \\x1B]0;owned\\x07\\u202E is none of raw, ssh, http and https\n");
     EXPECT_EQ(result.exitCode, 1);
 }
 

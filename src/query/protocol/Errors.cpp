@@ -10,7 +10,8 @@ namespace {
 
 std::string FormatError(const TError& e) {
     const std::string id = std::to_string(e.id);
-    if (e.failed_permid < 0) return messages::Fill(messages::QueryFailed, {e.command, e.msg, id});
+    if (e.failed_permid < 0 && e.failed_perm.empty())
+        return messages::Fill(messages::QueryFailed, {e.command, e.msg, id});
     return messages::Fill(messages::QueryFailedPermission, {e.command, e.msg, id, e.failed_perm});
 }
 

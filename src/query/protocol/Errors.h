@@ -15,7 +15,8 @@ struct TError {
     std::int64_t failed_permid = -1;  ///< The permission missing for a permission error; -1: none named.
     /// That permission as "#id (name)", the name asked of the server (permget) when
     /// TQuorinTS3::ResolvePermNames is set, else "#id" with a guess from a built-in table or
-    /// none; empty when no permission was named.
+    /// none; the name a server gave as failed_permission (WebQuery on TS6); empty when no
+    /// permission was named.
     std::string failed_perm;
     /// The server's further word on the error, unescaped; empty when it said none. Flood and
     /// ban errors name the time to wait here.

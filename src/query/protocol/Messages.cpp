@@ -138,6 +138,23 @@ constexpr TMessageTexts Table[] = {
     {LogNotWritten, "Schreiben der Protokolldatei fehlgeschlagen: %s", "Writing the log file failed: %s"},
     {StillConnecting, "Die Verbindung zum Server wird noch aufgebaut: der Befehl \"%s\" wurde nicht gesendet",
      "The connection to the server is still being established: the command \"%s\" was not sent"},
+    {WebQueryNotCarried,
+     "Der Befehl \"%s\" wird über WebQuery nicht übertragen (weder Anmeldung, Dateiübertragung noch "
+     "Benachrichtigungen): er wurde nicht gesendet",
+     "WebQuery does not carry the command \"%s\" (no login, file transfer or notifications): it was not sent"},
+    {WebQueryCertificateRefused, "Das Zertifikat von %s ist nicht vertrauenswürdig (Fingerabdruck %s): %s",
+     "The certificate of %s cannot be trusted (fingerprint %s): %s"},
+    {WebQueryCertificateNotPinned,
+     "Das Zertifikat von %s entspricht nicht dem festgelegten Fingerabdruck %s (erhalten: %s)",
+     "The certificate of %s does not match the pinned fingerprint %s (received: %s)"},
+    {WebQueryPlainHttp,
+     "Unverschlüsseltes HTTP zu %s sendet den API-Schlüssel im Klartext: HTTPS verwenden oder allowPlainHttp "
+     "setzen",
+     "Plain HTTP to %s sends the API key in clear: use HTTPS or set allowPlainHttp"},
+    {WebQueryNoStatus, "Die WebQuery-Antwort auf \"%s\" enthält keinen Status (HTTP-Status %d)",
+     "The WebQuery answer to \"%s\" holds no status (HTTP status %d)"},
+    {WebQueryRequestFailed, "Die WebQuery-Anfrage \"%s\" an %s blieb ohne Antwort: %s",
+     "The WebQuery request \"%s\" to %s got no answer: %s"},
 };
 
 // Every message has its row, at the place of its id, so that a TMessage finds its texts by index.

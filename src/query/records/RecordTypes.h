@@ -5,6 +5,8 @@
 /// records themselves are in the other headers of this folder.
 namespace quorin {
 
+struct TApiKeyAddResponse;
+struct TApiKeyListResponse;
 struct TChannelGroupListResponse;
 struct TChannelGroupClientListResponse;
 struct TChannelListResponse;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace quorin {
@@ -58,6 +59,12 @@ public:
     virtual void Shutdown() = 0;
     /// Releases the connection and ends the cancellation of an earlier Shutdown.
     virtual void Close() = 0;
+    /// Why this transport cannot carry the command `word` (its first word), or "" when it can. A
+    /// client asks before it sends a command and raises TArgumentError with the reason.
+    virtual std::string Refusal(std::string_view word) const {
+        static_cast<void>(word);
+        return {};
+    }
 };
 
 }  // namespace quorin
