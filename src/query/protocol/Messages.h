@@ -206,17 +206,17 @@ inline constexpr TMessage FileNotCreated{TMessageId::FileNotCreated};
 inline constexpr TMessage LogNotWritten{TMessageId::LogNotWritten};
 /// Filled with: the command's first word.
 inline constexpr TMessage StillConnecting{TMessageId::StillConnecting};
-// Filled with: the command's first word.
+/// Filled with: the command's first word.
 inline constexpr TMessage WebQueryNotCarried{TMessageId::WebQueryNotCarried};
-// Filled with: host:port, the certificate's fingerprint, libcurl's reason.
+/// Filled with: host:port, the certificate's fingerprint, libcurl's reason.
 inline constexpr TMessage WebQueryCertificateRefused{TMessageId::WebQueryCertificateRefused};
-// Filled with: host:port, the pinned fingerprint, the certificate's fingerprint.
+/// Filled with: host:port, the pinned fingerprint, the certificate's fingerprint.
 inline constexpr TMessage WebQueryCertificateNotPinned{TMessageId::WebQueryCertificateNotPinned};
-// Filled with: host:port.
+/// Filled with: host:port.
 inline constexpr TMessage WebQueryPlainHttp{TMessageId::WebQueryPlainHttp};
-// Filled with: the command's first word, the HTTP status.
+/// Filled with: the command's first word, the HTTP status.
 inline constexpr TMessage WebQueryNoStatus{TMessageId::WebQueryNoStatus};
-// Filled with: the command's first word, host:port, libcurl's reason.
+/// Filled with: the command's first word, host:port, libcurl's reason.
 inline constexpr TMessage WebQueryRequestFailed{TMessageId::WebQueryRequestFailed};
 
 }  // namespace quorin::messages
