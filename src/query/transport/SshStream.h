@@ -51,6 +51,7 @@ public:
     // then), then closes the channel and the session. Connect does the same with a session still
     // up, but leaves a Shutdown in force.
     void Close() override;
+    std::string PeerHost() const override;
 
 private:
     struct TSession;

@@ -45,6 +45,13 @@ public:
     // Also cancels a connect in progress, and any later one until Close.
     void Shutdown() override;
     void Close() override;
+    std::string PeerHost() const override { return host_; }
+    // A write that cannot go on for `milliseconds` (the peer stopped reading) raises
+    // TConnectionError; 0 or less: no limit. Until called, the limit is 30 s.
+    void SetWriteTimeout(int milliseconds);
+    // Ends the sending direction (a FIN), so that the peer reads the end while this side can still
+    // read its answer.
+    void FinishWriting();
 
 private:
     bool FillBuffer(int timeoutMs);
