@@ -12,7 +12,7 @@ namespace quorin {
 /// How one file transfer runs.
 struct TFileTransferOptions {
     /// The channel's password, if it has one.
-    std::string cpw;
+    std::string cpw{};
     /// Upload: replace an existing file of the same name.
     bool overwrite = false;
     /// Upload: continue a partial file from where the server's copy ends. Download: continue into
@@ -20,7 +20,7 @@ struct TFileTransferOptions {
     bool resume = false;
     /// The host of the data connection; empty: the host the server names, else the query
     /// connection's host.
-    std::string host;
+    std::string host{};
     /// The port of the data connection; 0: the port the server names.
     std::uint16_t port = 0;
     /// The longest the data connection may take to connect, and the longest silence on it, in
@@ -29,7 +29,7 @@ struct TFileTransferOptions {
     /// Called before the first byte and after each chunk with the bytes of the file done so far
     /// (counted from its start, a resumed part included) and its whole size; returning false
     /// cancels the transfer.
-    std::function<bool(std::uint64_t done, std::uint64_t total)> onProgress;
+    std::function<bool(std::uint64_t done, std::uint64_t total)> onProgress{};
 };
 
 /// What a finished transfer moved.
