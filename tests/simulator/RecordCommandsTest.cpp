@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Population.h"
+#include "QueryText.h"
 #include "TestClient.h"
 #include "VirtualServer.h"
 
@@ -215,19 +216,21 @@ TEST(RecordCommands, GmAndPluginCommandsReachTheSessionsTheyTarget) {
 }
 
 TEST(RecordCommands, FileStoreOfAChannelCreatesListsRenamesAndDeletes) {
-    VirtualServer server(ParsePopulation(kPopulation));
+    // /docs/a.txt (12 bytes) as a population declares it: the bytes of uploads are FileTransferTest's.
+    VirtualServer server(ParsePopulation(std::string(kPopulation) +
+                                         "file cid=1 path=/docs directory=1\nfile cid=1 path=/docs/a.txt size=12\n"));
     auto admin = RecordSession(server, "Admin");
     RunSteps(*admin,
              {
-                 {"ftgetfilelist cid=1 cpw= path=\\/", kEmpty},
-                 {"ftcreatedir cid=1 cpw= dirname=\\/docs", kOk},
+                 {"ftgetfilelist cid=2 cpw=key path=\\/", kEmpty},
+                 {"ftcreatedir cid=1 cpw= dirname=\\/new", kOk},
                  {"ftcreatedir cid=1 cpw= dirname=\\/docs", "error id=2050 msg=file\\salready\\sexists\n\r"},
-                 {"ftinitupload clientftfid=7 name=\\/docs\\/a.txt cid=1 cpw= size=12 overwrite=0 resume=0",
+                 {"ftinitupload clientftfid=7 name=\\/docs\\/a.txt cid=1 cpw= size=12 overwrite=1 resume=0",
                   "clientftfid=7 serverftfid=1 ftkey=", true},
                  {"ftinitupload clientftfid=8 name=\\/docs\\/a.txt cid=1 cpw= size=3 overwrite=0 resume=0",
                   "clientftfid=8 status=2050 msg=file\\salready\\sexists size=12\n\r" + std::string(kOk)},
                  {"ftinitupload clientftfid=9 name=\\/b cid=2 cpw=wrong size=1 overwrite=1 resume=0",
-                  "error id=781 msg=invalid\\spassword\n\r"},
+                  "clientftfid=9 status=781 msg=invalid\\spassword\n\r" + std::string(kOk)},
                  {"ftlist", "clid=", true},
                  {"ftstop serverftfid=1 delete=0", kOk},
                  {"ftstop serverftfid=1 delete=0", "error id=2053 msg=invalid\\stransfer\\sid\n\r"},
@@ -239,12 +242,12 @@ TEST(RecordCommands, FileStoreOfAChannelCreatesListsRenamesAndDeletes) {
                   "clientftfid=3 serverftfid=2 ftkey=", true},
                  {"ftdeletefile cid=2 cpw=key name=\\/b.txt", kOk},
                  {"ftinitdownload clientftfid=4 name=\\/b.txt cid=2 cpw=key seekpos=0",
-                  "clientftfid=4 status=2051 msg=invalid\\sfile\\spath\n\r" + std::string(kOk)},
-                 {"ftdeletefile cid=2 cpw=key name=\\/b.txt", "error id=2051 msg=invalid\\sfile\\spath\n\r"},
+                  "clientftfid=4 status=2051 msg=file\\snot\\sfound\n\r" + std::string(kOk)},
+                 {"ftdeletefile cid=2 cpw=key name=\\/b.txt", "error id=2051 msg=file\\snot\\sfound\n\r"},
              });
-    std::string download = admin->Query("ftinitupload clientftfid=1 name=\\/c cid=1 cpw= size=5 overwrite=1 resume=0");
-    EXPECT_EQ(ValueOf(download, "port"), "30033");
-    EXPECT_EQ(ValueOf(download, "ftkey").size(), 32u);
+    std::string upload = admin->Query("ftinitupload clientftfid=1 name=\\/c cid=1 cpw= size=5 overwrite=1 resume=0");
+    EXPECT_EQ(ValueOf(upload, "port"), std::to_string(server.FileTransferPort()));
+    EXPECT_EQ(UnescapeValue(ValueOf(upload, "ftkey")).size(), 32u);
 }
 
 }  // namespace record_commands_test

@@ -769,4 +769,42 @@ TEST(SshFront, GeneratesAnRsaHostKeyAndDeletesItsFile) {
     EXPECT_TRUE(std::filesystem::exists(SharedHostKey()));
 }
 
+// A query session over SSH sets up a transfer like one over the raw port: the reply names the
+// transfer port, and the bytes move over a plain TCP connection to it, there and back.
+TEST(SshFront, FileTransferOfAnSshQueryUsesThePlainTransferPort) {
+    VirtualServer server(DemoPopulation("pw"));
+    SshFront front(FrontOptions(), AdoptingBackend(server), true);
+    SshClient client(front.Port(), "pw");
+    ASSERT_TRUE(client.Authenticated());
+    EXPECT_EQ(client.ReadUntil("specific command.\n\r"), kGreeting);
+    client.Send("use 1\n\r");
+    ASSERT_EQ(client.ReadUntil("\n\r"), "error id=0 msg=ok\n\r");
+    auto ticketOf = [](const std::string& reply, const std::string& key) {
+        std::size_t at = reply.find(" " + key + "=");
+        if (at == std::string::npos) return std::string();
+        at += key.size() + 2;
+        return UnescapeValue(reply.substr(at, reply.find_first_of(" \n", at) - at));
+    };
+    const std::string bytes = "bytes over a plain port, the query over SSH";
+    client.Send("ftinitupload clientftfid=1 name=\\/ssh.txt cid=1 cpw= size=" + std::to_string(bytes.size()) +
+                " overwrite=0 resume=0\n\r");
+    std::string reply = client.ReadUntil("error id=0 msg=ok\n\r");
+    ASSERT_EQ(ticketOf(reply, "port"), std::to_string(server.FileTransferPort())) << reply;
+    {
+        TestClient data(server.FileTransferPort());
+        data.Send(ticketOf(reply, "ftkey") + bytes);
+        std::string echoed;
+        EXPECT_EQ(data.ReadToEnd(echoed), TestClient::End::kClosed);
+        EXPECT_EQ(echoed, "");
+    }
+    client.Send("ftinitdownload clientftfid=2 name=\\/ssh.txt cid=1 cpw= seekpos=0\n\r");
+    reply = client.ReadUntil("error id=0 msg=ok\n\r");
+    ASSERT_EQ(ticketOf(reply, "size"), std::to_string(bytes.size())) << reply;
+    TestClient data(server.FileTransferPort());
+    data.Send(ticketOf(reply, "ftkey"));
+    std::string received;
+    EXPECT_EQ(data.ReadToEnd(received), TestClient::End::kClosed);
+    EXPECT_EQ(received, bytes);
+}
+
 }  // namespace

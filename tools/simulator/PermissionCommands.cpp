@@ -490,4 +490,17 @@ QueryEngine::AreaResult QueryEngine::PermissionCommands(Session& session, const 
     return rows.empty() ? EmptyResult() : Answer(DataLine(std::move(rows)));
 }
 
+bool QueryEngine::HasChannelPower(const Session& session, int cid, std::string_view power, std::string_view needed) {
+    VirtualServerPopulation* server = FindServer(session.sid);
+    if (server == nullptr) return false;
+    PermHolder holder = PermHolderOf(Self(session));
+    auto login = std::find_if(population_.logins.begin(), population_.logins.end(),
+                              [&](const QueryLogin& l) { return l.name == session.loginName; });
+    if (login != population_.logins.end() && login->guestQueryRights)
+        std::replace(holder.serverGroups.begin(), holder.serverGroups.end(), 2, 1);
+    const int have = PermEffective(server->permissions, holder, PermissionId(power)).value_or(0);
+    const PermissionValue* wanted = PermLookup(server->permissions.channels, cid, PermissionId(needed));
+    return have >= 1 && have >= (wanted != nullptr ? wanted->value : 0);
+}
+
 }  // namespace quorin::sim

@@ -101,7 +101,7 @@ EngineResult QueryEngine::Dispatch(Session& session, const QueryCommand& command
 
     for (const auto area :
          {&QueryEngine::InstanceCommands, &QueryEngine::GroupCommands, &QueryEngine::ClientDatabaseCommands,
-          &QueryEngine::PermissionCommands, &QueryEngine::RecordCommands})
+          &QueryEngine::PermissionCommands, &QueryEngine::RecordCommands, &QueryEngine::FileCommands})
         if (AreaResult result = (this->*area)(session, command)) return std::move(*result);
 
     static const std::vector<std::string_view> kKnown = {"serverlist",

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@
 // session; Execute() turns one received line into the reply for it, the notifications the
 // registered sessions get (the invoker's own included), and the moves carried out.
 namespace quorin::sim {
+
+class FileStore;
+class TransferTickets;
 
 using ConnectionId = std::uint64_t;
 
@@ -72,6 +76,13 @@ public:
     EngineResult MoveOnItsOwn(int sid, int clid, int cid);
 
     const Population& State() const { return population_; }
+
+    /// The file areas behind the ft* commands and the tickets of the transfer port whose number
+    /// the replies name (`ip=advertise` too when advertise is not empty). The files the population
+    /// declares are added to the store (as zero bytes) where it has nothing at their path. Without
+    /// a call the engine keeps its files in memory and names port 30033.
+    void UseFileTransfer(std::shared_ptr<FileStore> store, std::shared_ptr<TransferTickets> tickets, std::uint16_t port,
+                         std::string advertise);
 
     // Instance, virtual servers and groups (InstanceCommands.cpp, GroupCommands.cpp): the group
     // sgid (cgid) of server sid, nullptr when there is none; for the commands of other areas.
@@ -142,6 +153,11 @@ private:
     // RecordCommands.cpp: what the server keeps besides: bans, complaints, offline messages, privilege keys and tokens,
     // the log, gm, plugincmd, reports, password checks, the ft* commands over a file store.
     AreaResult RecordCommands(Session& session, const QueryCommand& command);
+    // FileCommands.cpp: the ft* commands over the file store and the transfer tickets.
+    AreaResult FileCommands(Session& session, const QueryCommand& command);
+    // PermissionCommands.cpp: whether the session's query client has power (at least 1) and at
+    // least the value of needed that channel cid is given.
+    bool HasChannelPower(const Session& session, int cid, std::string_view power, std::string_view needed);
 
     EngineResult Help();
     EngineResult Login(Session& session, const QueryCommand& command);
@@ -225,6 +241,10 @@ private:
 
     Population population_;
     Dialect dialect_;
+    std::shared_ptr<FileStore> files_;
+    std::shared_ptr<TransferTickets> tickets_;
+    std::uint16_t transferPort_ = 30033;
+    std::string transferAdvertise_;
     std::map<ConnectionId, Session> sessions_;
     Clock::time_point started_ = Clock::now();
 };

@@ -7,7 +7,7 @@
 #include "QueryText.h"
 
 // What the server keeps besides: bans, complaints, offline messages, privilege keys and tokens, the log, gm,
-// plugincmd, reports, password checks, the ft* commands over a file store.
+// plugincmd, reports, password checks (the ft* commands: FileCommands.cpp).
 namespace quorin::sim {
 
 using namespace replies;
@@ -62,30 +62,6 @@ std::string RecordsLogLine(const LogEntry& entry) {
     const char* level = entry.level >= 1 && entry.level <= 4 ? kLevels[entry.level] : "INFO";
     return RecordsLogTime(entry.timestamp) + "|" + RecordsPadded(level, 8) + "|" + RecordsPadded(entry.channel, 14) +
            "|" + RecordsPadded(entry.sid != 0 ? std::to_string(entry.sid) : std::string(), 3) + "|" + entry.msg;
-}
-
-// "/dir/a.txt" of a file name given with or without the leading slash.
-std::string RecordsPath(std::string name) {
-    if (name.empty() || name.front() != '/') name.insert(name.begin(), '/');
-    while (name.size() > 1 && name.back() == '/') name.pop_back();
-    return name;
-}
-
-std::string RecordsParent(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
-std::string RecordsBaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-// The row of a refused file transfer set-up.
-EngineResult RecordsTransferRefused(int clientftfid, int status, std::string_view msg, std::int64_t size = 0) {
-    std::string out;
-    AppendPair(out, "clientftfid", clientftfid);
-    AppendPair(out, "status", status);
-    AppendPair(out, "msg", msg);
-    if (size > 0) AppendPair(out, "size", size);
-    return Answer(DataLine(std::move(out)));
 }
 
 }  // namespace
@@ -159,17 +135,10 @@ void QueryEngine::BanOut(Session& session, VirtualServerPopulation& server, int 
 QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const QueryCommand& command) {
     const std::string& name = command.name;
     static const std::vector<std::string_view> kNeedServer = {
-        "banadd",          "banclient",          "banlist",
-        "bandel",          "bandelall",          "complainadd",
-        "complainlist",    "complaindel",        "complaindelall",
-        "messageadd",      "messagelist",        "messageget",
-        "messagedel",      "messageupdateflag",  "privilegekeylist",
-        "privilegekeyadd", "privilegekeydelete", "tokenlist",
-        "tokenadd",        "tokendelete",        "logadd",
-        "plugincmd",       "ftinitupload",       "ftinitdownload",
-        "ftlist",          "ftgetfilelist",      "ftgetfileinfo",
-        "ftstop",          "ftdeletefile",       "ftcreatedir",
-        "ftrenamefile"};
+        "banadd",       "banclient",         "banlist",          "bandel",          "bandelall",          "complainadd",
+        "complainlist", "complaindel",       "complaindelall",   "messageadd",      "messagelist",        "messageget",
+        "messagedel",   "messageupdateflag", "privilegekeylist", "privilegekeyadd", "privilegekeydelete", "tokenlist",
+        "tokenadd",     "tokendelete",       "logadd",           "plugincmd"};
     static const std::vector<std::string_view> kPlainOk = {
         "clientsitereport",     "verifyserverpassword", "verifychannelpassword",    "dummy_connectfailed",
         "dummy_connectionlost", "dummy_newip",          "connectioninfoautoupdate", "setconnectioninfo"};
@@ -545,217 +514,7 @@ QueryEngine::AreaResult QueryEngine::RecordCommands(Session& session, const Quer
         return result;
     }
 
-    // The ft* commands: a file area per channel, its files and directories kept by path.
-    auto findFile = [&](int cid, const std::string& path) {
-        return std::find_if(records.files.begin(), records.files.end(),
-                            [&](const StoredFile& file) { return file.cid == cid && file.path == path; });
-    };
-    // The channel of cid when it exists and the password fits; else the error for it.
-    auto openChannel = [&](const std::string* cidText, const std::string* password) -> std::optional<EngineResult> {
-        auto cid = ToInt(cidText);
-        if (!cid) return InvalidParameter();
-        const Channel* channel = FindChannel(server, *cid);
-        if (channel == nullptr) return InvalidChannel();
-        if (!channel->password.empty() && (password == nullptr || *password != channel->password))
-            return Error(781, "invalid password");
-        return std::nullopt;
-    };
-    const std::string* cpw = command.Find("cpw");
-
-    if (name == "ftinitupload" || name == "ftinitdownload") {
-        const bool upload = name == "ftinitupload";
-        auto clientftfid = ToInt(command.Find("clientftfid"));
-        const std::string* fileName = command.Find("name");
-        if (!clientftfid || fileName == nullptr) return InvalidParameter();
-        if (auto refused = openChannel(command.Find("cid"), cpw)) return std::move(*refused);
-        const int cid = *ToInt(command.Find("cid"));
-        const std::string path = RecordsPath(*fileName);
-        auto existing = findFile(cid, path);
-        FileTransfer transfer;
-        transfer.serverftfid = records.nextTransferId;
-        transfer.clientftfid = *clientftfid;
-        transfer.clid = self.clid;
-        transfer.cldbid = self.databaseId;
-        transfer.cid = cid;
-        transfer.path = RecordsParent(path);
-        transfer.name = RecordsBaseName(path);
-        transfer.upload = upload;
-        std::string out;
-        if (upload) {
-            auto size = ToInt(command.Find("size"));
-            const bool overwrite = RecordsText(command, "overwrite") == "1";
-            const bool resume = RecordsText(command, "resume") == "1";
-            if (!size || *size < 0) return InvalidParameter();
-            if (overwrite && resume) return RecordsTransferRefused(*clientftfid, 2056, "overwrite excludes resume");
-            std::int64_t seekpos = 0;
-            if (existing != records.files.end()) {
-                if (existing->directory || (!overwrite && !resume))
-                    return RecordsTransferRefused(*clientftfid, 2050, "file already exists", existing->size);
-                if (resume) seekpos = std::min<std::int64_t>(existing->size, *size);
-                existing->size = *size;
-                existing->datetime = now;
-            } else {
-                if (RecordsParent(path) != "/" && findFile(cid, RecordsParent(path)) == records.files.end())
-                    return RecordsTransferRefused(*clientftfid, 2051, "invalid file path");
-                // The file is kept as if its bytes had come: the data port is not simulated.
-                records.files.push_back({cid, path, *size, now, false});
-            }
-            transfer.size = *size;
-            AppendPair(out, "clientftfid", transfer.clientftfid);
-            AppendPair(out, "serverftfid", transfer.serverftfid);
-            AppendPair(out, "ftkey", RecordsKey(static_cast<std::uint64_t>(transfer.serverftfid) + 17, 32, false));
-            AppendPair(out, "port", 30033);
-            AppendPair(out, "seekpos", seekpos);
-            AppendPair(out, "proto", 1);
-        } else {
-            if (existing == records.files.end() || existing->directory)
-                return RecordsTransferRefused(*clientftfid, 2051, "invalid file path");
-            auto seekpos = command.Find("seekpos") != nullptr ? ToInt(command.Find("seekpos")) : std::optional<int>(0);
-            if (!seekpos || *seekpos < 0 || *seekpos > existing->size) return InvalidParameter();
-            transfer.size = existing->size;
-            AppendPair(out, "clientftfid", transfer.clientftfid);
-            AppendPair(out, "serverftfid", transfer.serverftfid);
-            AppendPair(out, "ftkey", RecordsKey(static_cast<std::uint64_t>(transfer.serverftfid) + 17, 32, false));
-            AppendPair(out, "port", 30033);
-            AppendPair(out, "size", existing->size);
-            AppendPair(out, "proto", 1);
-        }
-        ++records.nextTransferId;
-        records.transfers.push_back(std::move(transfer));
-        return Answer(DataLine(std::move(out)));
-    }
-    if (name == "ftlist") {
-        std::vector<std::string> rows;
-        for (const FileTransfer& transfer : records.transfers) {
-            std::string row;
-            AppendPair(row, "clid", transfer.clid);
-            AppendPair(row, "cldbid", transfer.cldbid);
-            AppendPair(row, "path", transfer.path);
-            AppendPair(row, "name", transfer.name);
-            AppendPair(row, "size", transfer.size);
-            AppendPair(row, "sizedone", 0);
-            AppendPair(row, "clientftfid", transfer.clientftfid);
-            AppendPair(row, "serverftfid", transfer.serverftfid);
-            AppendPair(row, "sender", transfer.upload ? 0 : 1);
-            AppendPair(row, "status", 0);
-            AppendPair(row, "current_speed", 0);
-            AppendPair(row, "average_speed", 0);
-            AppendPair(row, "runtime", 0);
-            rows.push_back(std::move(row));
-        }
-        return RowsOrEmpty(rows);
-    }
-    if (name == "ftstop") {
-        auto serverftfid = ToInt(command.Find("serverftfid"));
-        if (!serverftfid) return InvalidParameter();
-        if (std::erase_if(records.transfers, [&](const FileTransfer& t) { return t.serverftfid == *serverftfid; }) == 0)
-            return Error(2053, "invalid transfer id");
-        return Ok();
-    }
-    if (name == "ftgetfileinfo") {
-        // One group per file; the one-channel form gives several names in the first group.
-        std::vector<std::string> rows;
-        for (const auto& group : command.records) {
-            const std::string* cidText = nullptr;
-            const std::string* password = nullptr;
-            for (const auto& [key, value] : group) {
-                if (key == "cid") cidText = &value;
-                if (key == "cpw") password = &value;
-            }
-            if (cidText == nullptr) cidText = command.Find("cid");
-            if (password == nullptr) password = cpw;
-            for (const auto& [key, value] : group) {
-                if (key != "name") continue;
-                if (auto refused = openChannel(cidText, password)) return std::move(*refused);
-                const int cid = *ToInt(cidText);
-                auto file = findFile(cid, RecordsPath(value));
-                if (file == records.files.end()) return Error(2051, "invalid file path");
-                std::string row;
-                AppendPair(row, "cid", cid);
-                AppendPair(row, "name", file->path);
-                AppendPair(row, "size", file->size);
-                AppendPair(row, "datetime", file->datetime);
-                rows.push_back(std::move(row));
-            }
-        }
-        if (rows.empty()) return InvalidParameter();
-        return RowsOrEmpty(rows);
-    }
-
-    if (auto refused = openChannel(command.Find("cid"), cpw)) return std::move(*refused);
-    const int cid = *ToInt(command.Find("cid"));
-
-    if (name == "ftgetfilelist") {
-        const std::string path = RecordsPath(RecordsText(command, "path"));
-        if (path != "/") {
-            auto directory = findFile(cid, path);
-            if (directory == records.files.end() || !directory->directory) return Error(2051, "invalid file path");
-        }
-        std::vector<std::string> rows;
-        for (const StoredFile& file : records.files) {
-            if (file.cid != cid || file.path == path || RecordsParent(file.path) != path) continue;
-            std::string row;
-            if (rows.empty()) {
-                AppendPair(row, "cid", cid);
-                AppendPair(row, "path", path);
-            }
-            AppendPair(row, "name", RecordsBaseName(file.path));
-            AppendPair(row, "size", file.directory ? 0 : file.size);
-            AppendPair(row, "datetime", file.datetime);
-            AppendPair(row, "type", file.directory ? 0 : 1);
-            rows.push_back(std::move(row));
-        }
-        return RowsOrEmpty(rows);
-    }
-    if (name == "ftcreatedir") {
-        const std::string* dirname = command.Find("dirname");
-        if (dirname == nullptr) return InvalidParameter();
-        const std::string path = RecordsPath(*dirname);
-        if (path == "/" || findFile(cid, path) != records.files.end()) return Error(2050, "file already exists");
-        const std::string parent = RecordsParent(path);
-        if (parent != "/" && findFile(cid, parent) == records.files.end()) return Error(2051, "invalid file path");
-        records.files.push_back({cid, path, 0, now, true});
-        return Ok();
-    }
-    if (name == "ftdeletefile") {
-        std::vector<std::string> paths;
-        for (const std::string& file : command.All("name")) {
-            std::string path = RecordsPath(file);
-            if (findFile(cid, path) == records.files.end()) return Error(2051, "invalid file path");
-            paths.push_back(std::move(path));
-        }
-        if (paths.empty()) return InvalidParameter();
-        for (const std::string& path : paths) {
-            std::erase_if(records.files, [&](const StoredFile& file) {
-                return file.cid == cid && (file.path == path || file.path.rfind(path + "/", 0) == 0);
-            });
-        }
-        return Ok();
-    }
-    // ftrenamefile, within a channel or into another one's area (tcid, tcpw)
-    const std::string* oldname = command.Find("oldname");
-    const std::string* newname = command.Find("newname");
-    if (oldname == nullptr || newname == nullptr) return InvalidParameter();
-    int targetCid = cid;
-    if (command.Find("tcid") != nullptr) {
-        if (auto refused = openChannel(command.Find("tcid"), command.Find("tcpw"))) return std::move(*refused);
-        targetCid = *ToInt(command.Find("tcid"));
-    }
-    const std::string from = RecordsPath(*oldname);
-    const std::string to = RecordsPath(*newname);
-    if (findFile(cid, from) == records.files.end()) return Error(2051, "invalid file path");
-    if (findFile(targetCid, to) != records.files.end()) return Error(2050, "file already exists");
-    for (StoredFile& file : records.files) {
-        if (file.cid != cid) continue;
-        if (file.path == from) {
-            file.path = to;
-            file.cid = targetCid;
-        } else if (file.path.rfind(from + "/", 0) == 0) {
-            file.path = to + file.path.substr(from.size());
-            file.cid = targetCid;
-        }
-    }
-    return Ok();
+    return std::nullopt;
 }
 
 }  // namespace quorin::sim

@@ -55,6 +55,13 @@ VirtualServer::VirtualServer(Population population, VirtualServerOptions options
       listener_(options_.listen ? ListenTcp(options_.bindAddress, options_.port) : UniqueFd()) {
     if (listener_) port_ = LocalPort(listener_.Get());
     listening_ = static_cast<bool>(listener_);
+    if (options_.files.enabled) {
+        files_ = options_.files.folder.empty() ? std::make_shared<FileStore>()
+                                               : std::make_shared<FileStore>(options_.files.folder);
+        auto tickets = std::make_shared<TransferTickets>(options_.files.ticketLifetime);
+        transfer_ = std::make_unique<TransferPort>(files_, tickets, options_.bindAddress, options_.files);
+        engine_.UseFileTransfer(files_, std::move(tickets), transfer_->Port(), options_.files.advertise);
+    }
     thread_ = std::thread([this] { Run(); });
 }
 

@@ -16,6 +16,7 @@
 #include "QueryEngine.h"
 #include "QueryText.h"
 #include "Socket.h"
+#include "TransferPort.h"
 
 namespace quorin::sim {
 
@@ -69,6 +70,9 @@ struct VirtualServerOptions {
     // Called for every move carried out, outside any lock, on the thread that carried it out
     // (the server thread, or the caller of MoveOnItsOwn).
     std::function<void(const MoveReport&)> onMove;
+    /// The channels' file areas (in memory or in a folder) and the transfer port the ft* commands
+    /// name, listening on bindAddress.
+    FileTransferSettings files;
 };
 
 // A live query server with state: any number of simultaneous connections, each its own
@@ -81,6 +85,11 @@ public:
     VirtualServer& operator=(const VirtualServer&) = delete;
 
     std::uint16_t Port() const { return port_; }
+    /// The transfer port the ft* replies name; 0 when VirtualServerOptions::files turned it off.
+    std::uint16_t FileTransferPort() const { return transfer_ ? transfer_->Port() : 0; }
+    /// The file areas of the servers' channels (their bytes as the transfer port keeps them);
+    /// nullptr when the transfer port is off.
+    const FileStore* Files() const { return files_.get(); }
 
     std::vector<MoveReport> Moves() const;
     bool WaitForMoves(std::size_t count, std::chrono::milliseconds limit) const;
@@ -199,6 +208,8 @@ private:
     std::chrono::steady_clock::time_point acceptPausedUntil_;
     bool suspended_ = false;  // StopListening carried out: no connection is served
 
+    std::shared_ptr<FileStore> files_;
+    std::unique_ptr<TransferPort> transfer_;
     UniqueFd listener_;
     WakePipe wake_;
     ClosingSockets closing_;

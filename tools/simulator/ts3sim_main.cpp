@@ -31,7 +31,9 @@ constexpr std::string_view kUsage =
     "              [--flood-ban SECONDS] [--max-line BYTES] [--ssh-port N] [--ssh-host-key FILE]\n"
     "              [--dialect ts3|ts6] [--flood-hint seconds|ms] [--idle-counts lines|commands]\n"
     "              [--max-connections-per-ip N] [--control-port N]\n"
-    "              [--ssh-connection-rate N/SECONDS] [--ssh-rate-refusal SECONDS]\n";
+    "              [--ssh-connection-rate N/SECONDS] [--ssh-rate-refusal SECONDS]\n"
+    "              [--ft-port N] [--ft-advertise HOST] [--files DIR] [--ft-ticket-timeout SECONDS]\n"
+    "              [--ft-stall-timeout SECONDS]\n";
 
 struct CommandLine {
     VirtualServerOptions server;
@@ -48,6 +50,7 @@ struct CommandLine {
     std::chrono::seconds sshRateRefusal{600};
     bool sshRateGiven = false;
     bool portGiven = false;
+    bool ftPortGiven = false;  // the transfer port's line is printed only then
     bool passwordGiven = false;
 };
 
@@ -84,6 +87,19 @@ CommandLine Parse(int argc, char** argv) {
         } else if (option == "--port") {
             line.server.port = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
             line.portGiven = true;
+        } else if (option == "--ft-port") {
+            line.server.files.port = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
+            line.ftPortGiven = true;
+        } else if (option == "--ft-advertise") {
+            if (value.empty()) throw std::invalid_argument("--ft-advertise needs a host");
+            line.server.files.advertise = value;
+        } else if (option == "--files") {
+            if (value.empty()) throw std::invalid_argument("--files needs a folder");
+            line.server.files.folder = value;
+        } else if (option == "--ft-ticket-timeout") {
+            line.server.files.ticketLifetime = std::chrono::seconds(Number(option, value, 1, 86400));
+        } else if (option == "--ft-stall-timeout") {
+            line.server.files.stallTimeout = std::chrono::seconds(Number(option, value, 1, 86400));
         } else if (option == "--ssh-port") {
             line.sshPort = static_cast<std::uint16_t>(Number(option, value, 0, 65535));
         } else if (option == "--ssh-host-key") {
@@ -241,6 +257,8 @@ int main(int argc, char** argv) {
             }
 #endif
             if (control) std::cout << "ts3sim control listening on 127.0.0.1:" << control->Port() << "\n";
+            if (line.ftPortGiven)
+                std::cout << "ts3sim ft listening on " << host << ":" << server.FileTransferPort() << "\n";
             std::cout << std::flush;
         }
         quorin::sim::WaitForStopRequest();
