@@ -97,3 +97,8 @@ echo "== afk_mover"
 "$work/examples/afk_mover" 127.0.0.1 "$port" --idle-seconds 120 --channel 14 --rounds 2 | tee "$work/afk"
 grep -q '^moved clid=10 "Tom"' "$work/afk" || { echo "afk_mover did not move Tom" >&2; exit 1; }
 grep -q "^2 client(s) moved" "$work/afk" || { echo "afk_mover moved another number of clients" >&2; exit 1; }
+
+echo "== file_transfer"
+# Uploads the program itself into channel 1, lists the channel's files, downloads it back and compares.
+"$work/examples/file_transfer" 127.0.0.1 "$port" | tee "$work/transfer"
+grep -q "^identical" "$work/transfer" || { echo "file_transfer did not get its file back unchanged" >&2; exit 1; }
