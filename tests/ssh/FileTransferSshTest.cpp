@@ -6,7 +6,9 @@
 
 #include "../query/ClientFixture.h"
 #include "../query/TransferDataPort.h"
+#include "Population.h"
 #include "SshFront.h"
+#include "VirtualServer.h"
 #include "query/transport/SshStream.h"
 
 namespace quorin {
@@ -64,6 +66,32 @@ TEST(FileTransferOverSsh, TheDataGoesInPlainTcpToTheSshHost) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("ftinitupload ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[2].rfind("ftinitdownload ", 0), 0u) << lines[2];
+}
+
+// The same against the simulator's live server behind its SSH front: the file goes up and comes
+// back over the transfer port while the query runs over SSH.
+TEST(FileTransferOverSsh, RoundTripAgainstTheSimulator) {
+    sim::VirtualServer server(sim::DemoPopulation("transfer-pass"));
+    sim::SshFrontOptions options;
+    options.authenticate = sim::QueryLoginCheck(sim::DemoPopulation("transfer-pass").logins);
+    sim::SshFront front(options, sim::AdoptingBackend(server), true);
+    TQuorinTS3 client(std::make_unique<TSshStream>("127.0.0.1", front.Port(), "serveradmin", "transfer-pass",
+                                                   TSshHostKeyCheck{front.Fingerprint(), "", false}),
+                      false);
+    client.Use(1);
+    const std::string bytes = PatternBytes(2 << 20);
+    auto run = std::async(std::launch::async, [&] {
+        std::istringstream data(bytes);
+        EXPECT_EQ(client.UploadFile(1, "/über ssh.bin", data, bytes.size()).sent, bytes.size());
+        std::ostringstream sink;
+        EXPECT_EQ(client.DownloadFile(1, "/über ssh.bin", sink).sent, bytes.size());
+        EXPECT_TRUE(sink.str() == bytes);
+    });
+    if (run.wait_for(20s) != std::future_status::ready) {
+        std::cerr << "a transfer over SSH to the simulator did not return within 20 s\n";
+        std::abort();
+    }
+    run.get();
 }
 
 }  // namespace file_transfer_ssh_test
