@@ -32,8 +32,9 @@ public:
     virtual void Shutdown() = 0;
     // Releases the connection and ends the cancellation of an earlier Shutdown.
     virtual void Close() = 0;
-    // The host this stream connects to, as it was given (a name or an address); empty when the
-    // transport has none. A file transfer's data connection goes there unless told otherwise.
+    /// The host this stream connects to, as it was given (a name or an address); a file
+    /// transfer's data connection goes there unless told otherwise.
+    /// @return the host, or "" when the transport has none
     virtual std::string PeerHost() const { return {}; }
 };
 
