@@ -147,9 +147,11 @@ DataLink::End Upload(std::uint16_t port, const std::string& reply, const std::st
     return link.ReadToEnd();
 }
 
+// Downloads with a half-close after the key (a client may do so: it has nothing more to send).
 std::string Download(std::uint16_t port, const std::string& reply) {
     DataLink link(port);
     EXPECT_TRUE(link.Send(FilesValue(reply, "ftkey")));
+    link.HalfClose();
     DataLink::End end = link.ReadToEnd();
     EXPECT_TRUE(end.closed) << "the download did not end";
     return end.bytes;
@@ -277,7 +279,7 @@ TEST(FileTransfer, SurplusBytesAndUnknownKeysAreClosedAtOnce) {
 
 TEST(FileTransfer, UnusedTicketsExpireAndStalledUploadsCloseKeepingThePart) {
     VirtualServerOptions options;
-    options.files.ticketLifetime = 300ms;
+    options.files.ticketLifetime = 1s;  // long enough for the second ticket to be used under a loaded CI
     options.files.stallTimeout = 400ms;
     VirtualServer server(ParsePopulation(kFilesPopulation), options);
     const std::uint16_t port = server.FileTransferPort();
@@ -292,7 +294,8 @@ TEST(FileTransfer, UnusedTicketsExpireAndStalledUploadsCloseKeepingThePart) {
     ASSERT_TRUE(link.Send(FilesValue(expiring, "ftkey") + "data"));
     DataLink::End end = link.ReadToEnd(5s);
     EXPECT_TRUE(end.closed);
-    EXPECT_FALSE(server.Files()->Find(1, 1, "/late")) << "an expired ticket took bytes";
+    EXPECT_EQ(server.Files()->Find(1, 1, "/late").value_or(FileEntry{"", false, 99, 0}).size, 0u)
+        << "an expired ticket took bytes";
 
     std::string reply = InitUpload(*admin, "/stall", 100, "overwrite=0 resume=0");
     DataLink stalled(port);
@@ -304,14 +307,16 @@ TEST(FileTransfer, UnusedTicketsExpireAndStalledUploadsCloseKeepingThePart) {
     EXPECT_EQ(FilesValue(InitUpload(*admin, "/stall", 100, "overwrite=0 resume=1"), "seekpos"), "30");
 }
 
-TEST(FileTransfer, AdvertisedAddressIsNamedOnlyWhenAsked) {
+TEST(FileTransfer, AdvertisedAddressAndPortAreNamedOnlyWhenAsked) {
     VirtualServerOptions options;
     options.files.advertise = "198.51.100.7";
+    options.files.advertisedPort = 1;
     VirtualServer server(ParsePopulation(kFilesPopulation), options);
     auto admin = FilesSession(server.Port());
     std::string reply = InitUpload(*admin, "/a", 1, "overwrite=0 resume=0");
     EXPECT_EQ(FilesValue(reply, "ip"), "198.51.100.7") << reply;
-    EXPECT_EQ(FilesValue(reply, "port"), std::to_string(server.FileTransferPort()));
+    EXPECT_EQ(FilesValue(reply, "port"), "1");
+    EXPECT_NE(server.FileTransferPort(), 1);  // the bytes still move over the real port
     EXPECT_TRUE(Upload(server.FileTransferPort(), reply, "x").closed);
     EXPECT_EQ(FilesValue(InitDownload(*admin, "/a"), "ip"), "198.51.100.7");
 }
@@ -419,20 +424,26 @@ TEST(FileTransfer, FolderStoreKeepsFilesAcrossServersAndRefusesEscapes) {
     }
     EXPECT_TRUE(outside.empty()) << outside.front();
 
-    // A new server on the same folder serves what the first one kept.
+    // A new server on the same folder serves what the first one kept, changed when the folder says.
+    const auto kept =
+        folder / "store" / "virtualserver_1" / "channel_2" / std::filesystem::path(u8"Ordner é") / "daten.bin";
+    std::filesystem::last_write_time(
+        kept, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1700000000))));
     VirtualServerOptions options;
     options.files.folder = folder / "store";
     VirtualServer server(ParsePopulation(kFilesPopulation), options);
     auto admin = FilesSession(server.Port());
-    EXPECT_EQ(admin->Query("ftgetfilelist cid=2 cpw=key path=\\/Ordner\\sé")
-                  .rfind("cid=2 path=\\/Ordner\\sé name=daten.bin size=5000 datetime=", 0),
-              0u);
+    EXPECT_EQ(admin->Query("ftgetfilelist cid=2 cpw=key path=\\/Ordner\\sé"),
+              "cid=2 path=\\/Ordner\\sé name=daten.bin size=5000 datetime=1700000000 type=1\n\r" + std::string(kOk));
     EXPECT_TRUE(Download(server.FileTransferPort(), InitDownload(*admin, "/Ordner é/daten.bin", 0, 2, "key")) == bytes);
     std::filesystem::remove_all(folder);
 }
 
 TEST(FileTransfer, Ts3simPrintsTheTransferPortItsRepliesName) {
-    Ts3sim process({"--port", "0", "--ft-port", "0", "--ft-advertise", "127.0.0.1", "--password", "pw"});
+    const auto folder = std::filesystem::temp_directory_path() / ("ts3sim-files-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    Ts3sim process({"--port", "0", "--ft-port", "0", "--ft-advertise", "127.0.0.1", "--password", "pw", "--files",
+                    folder.string()});
     std::string banner = process.ReadLine();
     ASSERT_EQ(banner.rfind("ts3sim listening on 127.0.0.1:", 0), 0u) << banner;
     std::string ftLine = process.ReadLine();
@@ -449,6 +460,10 @@ TEST(FileTransfer, Ts3simPrintsTheTransferPortItsRepliesName) {
     const auto port = static_cast<std::uint16_t>(std::stoi(ftPort));
     EXPECT_TRUE(Upload(port, reply, "hello").closed);
     EXPECT_EQ(Download(port, InitDownload(client, "/hello.txt")), "hello");
+    std::ifstream disk(folder / "virtualserver_1" / "channel_1" / "hello.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(disk), {}), "hello")
+        << "--files keeps the bytes in the folder";
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace file_transfer_test

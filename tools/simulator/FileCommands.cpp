@@ -163,6 +163,9 @@ QueryEngine::AreaResult QueryEngine::FileCommands(Session& session, const QueryC
                 auto parent = FilesParent(path);
                 if (parent != "/" && !store.Find(sid, cid, parent))
                     return FilesTransferRefused(*clientftfid, 2051, "file not found");
+                // A new file is there at once, empty, until its bytes come.
+                if (!store.Resize(sid, cid, path, 0, now))
+                    return FilesTransferRefused(*clientftfid, 2052, "file input/output error");
             }
             ticket.size = static_cast<std::uint64_t>(*size);
             ticket.seekpos = seekpos;

@@ -1,6 +1,7 @@
 #include "FileStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <system_error>
@@ -43,6 +44,15 @@ std::optional<int> NumberAfter(const std::string& name, std::string_view prefix)
     return number;
 }
 
+// The unix time of the item's last change; fallback when the system cannot tell.
+std::int64_t ChangedAt(const std::filesystem::directory_entry& item, std::int64_t fallback) {
+    std::error_code error;
+    const auto changed = item.last_write_time(error);
+    if (error) return fallback;
+    const auto system = std::chrono::file_clock::to_sys(changed);
+    return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+}
+
 }  // namespace file_store
 
 FileStore::FileStore(std::filesystem::path root) : root_(std::move(root)) {
@@ -82,8 +92,9 @@ void FileStore::Scan() {
             if (!cid || !channel.is_directory()) continue;
             for (const auto& item : std::filesystem::recursive_directory_iterator(channel.path())) {
                 std::string path = "/" + file_store::ToUtf8(item.path().lexically_relative(channel.path()));
-                if (!IsSafePath(path)) continue;
-                FileEntry entry{path, item.is_directory(), item.is_directory() ? 0 : item.file_size(), now};
+                if (!IsSafePath(path) || (!item.is_directory() && !item.is_regular_file())) continue;
+                FileEntry entry{path, item.is_directory(), item.is_directory() ? 0 : item.file_size(),
+                                file_store::ChangedAt(item, now)};
                 nodes_[{*sid, *cid, path}] = Node{std::move(entry), {}};
             }
         }

@@ -176,9 +176,10 @@ bool TransferPort::Receive(DataConnection& connection, std::chrono::steady_clock
         if (read == ReadResult::kClosed) {
             connection.peerDone = true;
             // After an upload's last byte the client's half-close is expected; before it, the end
-            // of the connection leaves the part for a resume. A downloading client that goes away
-            // ends its download.
-            return connection.state == DataConnection::State::kLinger;
+            // of the connection leaves the part for a resume. A downloading client may half-close
+            // once its key is out: the bytes still go to it (a client that is gone fails the writes).
+            return connection.state == DataConnection::State::kLinger ||
+                   connection.state == DataConnection::State::kDownload;
         }
         connection.lastActivity = now;
         switch (connection.state) {
@@ -250,7 +251,9 @@ void TransferPort::Run() {
                     }
                 }
             }
-            if (keep && connection.state == DataConnection::State::kLinger && now >= connection.closeAt) {
+            // A client gone altogether (not only half-closed) needs no pause before the close.
+            const bool gone = connection.peerDone && (revents & (POLLHUP | POLLERR)) != 0;
+            if (keep && connection.state == DataConnection::State::kLinger && (now >= connection.closeAt || gone)) {
                 keep = false;
                 graceful = true;
             }

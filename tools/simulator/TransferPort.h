@@ -32,6 +32,10 @@ struct FileTransferSettings {
     /// Non-empty: ftinitupload/ftinitdownload replies carry `ip=advertise`, as a real server names
     /// the address of its transfer port when the query's cannot reach it.
     std::string advertise;
+    /// Non-zero: the ft* replies name this port instead of the real one, as a server behind a
+    /// remapping NAT or Docker names its own configuration's port (a client must then be told
+    /// the real one).
+    std::uint16_t advertisedPort = 0;
     /// An unused ticket expires after this long (a real server: about 10 s).
     std::chrono::milliseconds ticketLifetime = std::chrono::seconds(10);
     /// A data connection silent for this long is closed; an upload's part stays for a resume.
@@ -42,13 +46,13 @@ struct FileTransferSettings {
 
 /// A transfer set up by ftinitupload or ftinitdownload.
 struct TransferTicket {
-    int sid = 0;
-    int serverftfid = 0;
-    int clientftfid = 0;
-    int clid = 0;    ///< the query client that set it up
-    int cldbid = 0;  ///< its database id
-    int cid = 0;
-    std::string path;  ///< the file's absolute path in the channel's area
+    int sid = 0;          ///< the virtual server
+    int serverftfid = 0;  ///< the server's id of the transfer (TransferTickets::Issue gives it)
+    int clientftfid = 0;  ///< the id the client chose
+    int clid = 0;         ///< the query client that set it up
+    int cldbid = 0;       ///< its database id
+    int cid = 0;          ///< the channel whose file area holds the file
+    std::string path;     ///< the file's absolute path in the channel's area
     bool upload = false;
     std::uint64_t size = 0;     ///< upload: the declared size; download: the file's size
     std::uint64_t seekpos = 0;  ///< the first byte that moves
@@ -96,6 +100,7 @@ public:
     /// @throws std::system_error when the port cannot be had.
     TransferPort(std::shared_ptr<FileStore> store, std::shared_ptr<TransferTickets> tickets, const std::string& address,
                  const FileTransferSettings& settings);
+    /// Stops serving: the thread ends, every data connection is closed (an upload's part stays).
     ~TransferPort();
     TransferPort(const TransferPort&) = delete;
     TransferPort& operator=(const TransferPort&) = delete;

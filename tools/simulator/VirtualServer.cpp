@@ -60,7 +60,9 @@ VirtualServer::VirtualServer(Population population, VirtualServerOptions options
                                                : std::make_shared<FileStore>(options_.files.folder);
         auto tickets = std::make_shared<TransferTickets>(options_.files.ticketLifetime);
         transfer_ = std::make_unique<TransferPort>(files_, tickets, options_.bindAddress, options_.files);
-        engine_.UseFileTransfer(files_, std::move(tickets), transfer_->Port(), options_.files.advertise);
+        const std::uint16_t named =
+            options_.files.advertisedPort != 0 ? options_.files.advertisedPort : transfer_->Port();
+        engine_.UseFileTransfer(files_, std::move(tickets), named, options_.files.advertise);
     }
     thread_ = std::thread([this] { Run(); });
 }
