@@ -181,8 +181,6 @@ TEST(EveryCommand, ReachesAHandlerOfTheLiveSimulator) {
             command.call(client);
         } catch (const TTS3Error& e) {
             if (e.Error.id == TErrorId::CommandNotFound) notFound.insert(command.word);
-        } catch (const TTS3FtInitError&) {
-            // A refused transfer (a status row): the handler's answer, as an error line is.
         } catch (const TQuorinError& e) {
             ADD_FAILURE() << "no answer: " << e.what();
         }

@@ -154,5 +154,31 @@ TEST_F(FileTransferSimulator, ResumeFinishesATransferCutHalfwayInEitherDirection
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
 }
 
+// Behind a remapping NAT the server names a port of its own configuration, closed here: the
+// caller's host and port reach the real one.
+TEST(FileTransferSimulatorNat, TheCallersPortReachesTheRealTransferPort) {
+    std::uint16_t closed = 0;
+    {
+        const sim::UniqueFd gone = sim::ListenTcp("127.0.0.1", 0);
+        closed = sim::LocalPort(gone.Get());
+    }
+    sim::VirtualServerOptions options;
+    options.files.advertisedPort = closed;
+    sim::VirtualServer server(sim::ParsePopulation(Channels), options);
+    TQuorinTS3 client("127.0.0.1", server.Port(), false);
+    client.Login("admin", "pw");
+    client.Use(1);
+    const TFileTransferOptions direct{.host = "127.0.0.1", .port = server.FileTransferPort()};
+    std::istringstream data("behind nat");
+    Within20s("an upload", [&] { return client.UploadFile(1, "/nat", data, 10, direct); });
+    std::ostringstream sink;
+    Within20s("a download", [&] { return client.DownloadFile(1, "/nat", sink, direct); });
+    EXPECT_EQ(sink.str(), "behind nat");
+    std::ostringstream unreachable;
+    EXPECT_THROW(Within20s("a download to the advertised port",
+                           [&] { return client.DownloadFile(1, "/nat", unreachable, {.timeoutMs = 2000}); }),
+                 TFileTransferError);
+}
+
 }  // namespace file_transfer_simulator_test
 }  // namespace quorin
