@@ -7,6 +7,7 @@ set(QUORIN_API_HEADERS
   query/QuorinTS3A.h
   query/Client.h
   query/ConnectMode.h
+  query/FileTransfer.h
   query/FloodControl.h
   query/NotifyRegistration.h
   query/protocol/CommandLine.h

@@ -198,3 +198,8 @@ grep -q "Jürgen" <<<"$over_http" || { echo "webquery did not list the demo clie
 grep -q "^dialect ts3$" <<<"$over_http" || { echo "webquery told no dialect" >&2; exit 1; }
 # Each front (HTTP, HTTPS) has its own query client for the key: those lines differ.
 diff <(grep -v "serveradmin from" <<<"$over_http") <(grep -v "serveradmin from" <<<"$over_https") || { echo "webquery listed other clients over HTTPS" >&2; exit 1; }
+
+echo "== file_transfer"
+# Uploads the program itself into channel 1, lists the channel's files, downloads it back and compares.
+"$work/examples/file_transfer" 127.0.0.1 "$port" | tee "$work/transfer"
+grep -q "^identical" "$work/transfer" || { echo "file_transfer did not get its file back unchanged" >&2; exit 1; }

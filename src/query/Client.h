@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "CommandFloor.h"
 #include "ConnectMode.h"
+#include "FileTransfer.h"
 #include "FloodControl.h"
 #include "FloodPacer.h"
 #include "NotifyRegistration.h"
@@ -1790,6 +1793,51 @@ public:
     virtual void FtRenameFile(std::int64_t cid, std::int64_t tcid, const std::string& oldname,
                               const std::string& newname);
 
+    /// Uploads the file `source` as `name` into channel `cid`'s files: ftinitupload through the
+    /// normal command path, the bytes over a data connection of their own (in chunks, so memory
+    /// stays small whatever the size), then ftgetfileinfo to check the size the server holds.
+    /// With options.resume it continues the server's partial copy: the first `seekpos` bytes the
+    /// server names are skipped. Other threads' commands may run meanwhile.
+    /// @param cid the channel (0 with a name like "/icon_123" for the server's icons)
+    /// @param name the server's path, e.g. "/file.txt" or "/dir/file"
+    /// @param source the local file, read whole (its size is the file's size)
+    /// @param options password, overwrite and resume, data host and port, time limit, progress
+    /// @return the bytes sent this time, the file's size and the server's transfer id
+    /// @throws TFileTransferError when the server refuses, the transfer is cancelled through
+    ///         onProgress (the server's side is stopped with ftstop delete=0, its partial file
+    ///         kept), the data connection fails or stalls, the source cannot be read, or the size
+    ///         the server reports afterwards differs; the query connection's own failures raise
+    ///         as for every command (TConnectionError, TTimeoutError)
+    virtual TFileTransferResult UploadFile(std::int64_t cid, const std::string& name,
+                                           const std::filesystem::path& source,
+                                           const TFileTransferOptions& options = {});
+    /// As above, from `data`, which holds the whole file of `size` bytes from its read position on.
+    /// @param data the bytes; with options.resume its first `seekpos` bytes are skipped
+    /// @param size the file's whole size
+    /// @throws TFileTransferError as above, also when `data` ends before `size` bytes
+    virtual TFileTransferResult UploadFile(std::int64_t cid, const std::string& name, std::istream& data,
+                                           std::uint64_t size, const TFileTransferOptions& options = {});
+    /// Downloads channel `cid`'s file `name` into the file `target`: ftinitdownload through the
+    /// normal command path, the bytes over a data connection of their own, written as they come.
+    /// Without options.resume the target is emptied once the server has accepted; with it the
+    /// download continues from the bytes the target already holds. A download that fails leaves
+    /// the target with the bytes it held plus those that arrived, never its full size, so that a
+    /// resume continues it.
+    /// @param target the local file, created if missing
+    /// @return the bytes received this time, the file's size and the server's transfer id
+    /// @throws TFileTransferError when the server refuses, the transfer is cancelled through
+    ///         onProgress (ftstop delete=0), the data connection fails, stalls, ends early or
+    ///         sends more than the file, or the target cannot be written; the query
+    ///         connection's own failures raise as for every command
+    virtual TFileTransferResult DownloadFile(std::int64_t cid, const std::string& name,
+                                             const std::filesystem::path& target,
+                                             const TFileTransferOptions& options = {});
+    /// As above, into `sink`: from the file's start, or with options.resume from sink.tellp().
+    /// The last byte is written only once the server has ended the data connection cleanly.
+    /// @throws TFileTransferError as above, also when resuming and sink.tellp() fails
+    virtual TFileTransferResult DownloadFile(std::int64_t cid, const std::string& name, std::ostream& sink,
+                                             const TFileTransferOptions& options = {});
+
     // Notifications. Each success is noted in Registrations(), for the caller and for Reconnect.
 
     /// Registers for notifications of one event source: `servernotifyregister event=...`. Only
@@ -2021,6 +2069,16 @@ private:
     enum class TDialect { Unknown, Ts3, Ts6 };
 
     void WaitForReply();
+    // The download behind both DownloadFile forms: `openSink` is called once the server has
+    // accepted, and gives the stream to write into.
+    TFileTransferResult DownloadFrom(std::int64_t cid, const std::string& name, std::uint64_t from,
+                                     const TFileTransferOptions& options,
+                                     const std::function<std::ostream&()>& openSink);
+    // Stops this connection's own transfer `serverftfid` (delete=0) and raises its cancellation.
+    [[noreturn]] void CancelTransfer(const std::string& name, std::int64_t serverftfid);
+    // The host of a data connection: the caller's, the server's `ip` (its first entry, unless
+    // 0.0.0.0), else the query connection's.
+    std::string DataHost(const TFileTransferOptions& options, const std::string& ip) const;
     std::atomic<TDialect> SeenDialect{TDialect::Unknown};
     // Lines received so far, counted up to the end of the greeting.
     int GreetingLines = 0;

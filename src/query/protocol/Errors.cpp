@@ -23,10 +23,8 @@ TTimeoutError::TTimeoutError() : TQuorinError(messages::ReplyTimedOut) {}
 
 TTimeoutError::TTimeoutError(const std::string& message) : TQuorinError(message) {}
 
-namespace {
-
 // Seconds as the language writes them: "5", "0,2", "12,5" in German, "0.2", "12.5" in English.
-std::string Seconds(std::int32_t milliseconds, TMessageLanguage language) {
+std::string messages::Seconds(std::int32_t milliseconds, TMessageLanguage language) {
     std::string text = std::to_string(milliseconds / 1000);
     if (const std::int32_t rest = milliseconds % 1000; rest != 0) {
         std::string fraction = std::to_string(1000 + rest).substr(1);
@@ -36,11 +34,13 @@ std::string Seconds(std::int32_t milliseconds, TMessageLanguage language) {
     return text;
 }
 
+namespace {
+
 // The message naming a limit in seconds, number and text in one language even while another
 // thread switches it.
 std::string NamingTheLimit(const messages::TMessage& message, std::int32_t limitMs) {
     const TMessageLanguage language = MessageLanguage();
-    return messages::Fill(message.In(language), {Seconds(std::max(limitMs, 0), language)});
+    return messages::Fill(message.In(language), {messages::Seconds(std::max(limitMs, 0), language)});
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ namespace quorin::messages {
 /// @return the filled text.
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> values);
 
+/// Milliseconds as seconds the way `language` writes them: "5", "0,2" in German, "0.2" in English.
+/// @param milliseconds the time
+/// @param language the language whose decimal sign is used
+/// @return the seconds as text
+std::string Seconds(std::int32_t milliseconds, TMessageLanguage language);
+
 /// Every message of the library, in the order of the table of texts (AllMessages()).
 enum class TMessageId : std::uint8_t {
     QueryFailed,
@@ -86,6 +92,18 @@ enum class TMessageId : std::uint8_t {
     WebQueryPlainHttp,
     WebQueryNoStatus,
     WebQueryRequestFailed,
+    FileTransferFailed,
+    TransferRefused,
+    TransferCancelled,
+    TransferSilent,
+    TransferEndedEarly,
+    TransferSurplus,
+    TransferBroken,
+    TransferSizeDiffers,
+    TransferSourceShort,
+    TransferFileUnusable,
+    TransferNoHost,
+    TransferBeyondEnd,
     End,  ///< not a message: the number of messages
 };
 
@@ -218,5 +236,29 @@ inline constexpr TMessage WebQueryPlainHttp{TMessageId::WebQueryPlainHttp};
 inline constexpr TMessage WebQueryNoStatus{TMessageId::WebQueryNoStatus};
 /// Filled with: the command's first word, host:port, libcurl's reason.
 inline constexpr TMessage WebQueryRequestFailed{TMessageId::WebQueryRequestFailed};
+/// Filled with: the server's file name, the reason (one of the Transfer* messages below).
+inline constexpr TMessage FileTransferFailed{TMessageId::FileTransferFailed};
+/// Filled with: status, msg.
+inline constexpr TMessage TransferRefused{TMessageId::TransferRefused};
+/// No placeholder.
+inline constexpr TMessage TransferCancelled{TMessageId::TransferCancelled};
+/// Filled with: the limit in seconds.
+inline constexpr TMessage TransferSilent{TMessageId::TransferSilent};
+/// Filled with: bytes received, bytes expected.
+inline constexpr TMessage TransferEndedEarly{TMessageId::TransferEndedEarly};
+/// Filled with: bytes expected.
+inline constexpr TMessage TransferSurplus{TMessageId::TransferSurplus};
+/// Filled with: the system's or the connection's reason.
+inline constexpr TMessage TransferBroken{TMessageId::TransferBroken};
+/// Filled with: the size the server reports, the size sent.
+inline constexpr TMessage TransferSizeDiffers{TMessageId::TransferSizeDiffers};
+/// Filled with: bytes read, bytes declared.
+inline constexpr TMessage TransferSourceShort{TMessageId::TransferSourceShort};
+/// Filled with: the local file's path.
+inline constexpr TMessage TransferFileUnusable{TMessageId::TransferFileUnusable};
+/// No placeholder.
+inline constexpr TMessage TransferNoHost{TMessageId::TransferNoHost};
+/// Filled with: the position to continue from, the file's size.
+inline constexpr TMessage TransferBeyondEnd{TMessageId::TransferBeyondEnd};
 
 }  // namespace quorin::messages

@@ -65,6 +65,10 @@ public:
         static_cast<void>(word);
         return {};
     }
+    /// The host this stream connects to, as it was given (a name or an address); a file
+    /// transfer's data connection goes there unless told otherwise.
+    /// @return the host, or "" when the transport has none
+    virtual std::string PeerHost() const { return {}; }
 };
 
 }  // namespace quorin

@@ -536,6 +536,8 @@ void TSshStream::Shutdown() {
     Signal(s.writerWake);
 }
 
+std::string TSshStream::PeerHost() const { return session_->host; }
+
 void TSshStream::Close() {
     TSession& s = *session_;
     s.End();

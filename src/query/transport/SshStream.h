@@ -77,6 +77,8 @@ public:
     /// then), then closes the channel and the session. Connect does the same with a session still
     /// up, but leaves a Shutdown in force.
     void Close() override;
+    /// @return the SSH server's host, an IPv6 address without its brackets
+    std::string PeerHost() const override;
 
 private:
     struct TSession;

@@ -50,6 +50,10 @@ TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, co
 // Ends both directions of a connected socket (a blocked receive returns) without closing it.
 void ShutdownSocket(TNativeSocket socket);
 void CloseSocket(TNativeSocket socket);
+// Ends the sending direction of a connected socket (a FIN).
+void ShutdownSending(TNativeSocket socket);
+// Sets how long a blocked send may wait (0 or less: without limit); false when the system refused.
+bool SetSendTimeout(TNativeSocket socket, int milliseconds);
 
 [[noreturn]] void FailConnect(const std::string& where, const std::string& reason);
 

@@ -104,6 +104,14 @@ void ShutdownSocket(TNativeSocket socket) { shutdown(socket, SHUT_RDWR); }
 
 void CloseSocket(TNativeSocket socket) { close(socket); }
 
+void ShutdownSending(TNativeSocket socket) { shutdown(socket, SHUT_WR); }
+
+bool SetSendTimeout(TNativeSocket socket, int milliseconds) {
+    timeval limit{0, 0};
+    if (milliseconds > 0) limit = {milliseconds / 1000, (milliseconds % 1000) * 1000};
+    return setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit)) == 0;
+}
+
 }  // namespace tcp
 
 bool TTcpStream::FillBuffer(int timeoutMs) {

@@ -62,6 +62,17 @@ public:
     void Shutdown() override;
     /// @copydoc TByteStream::Close
     void Close() override;
+    /// @return the host as the constructor was given it
+    std::string PeerHost() const override { return host_; }
+    /// Bounds a blocked write: one that cannot go on for `milliseconds` (the peer stopped
+    /// reading) raises TConnectionError. Until called, the limit is 30 s.
+    /// @param milliseconds the limit; 0 or less: none
+    /// @throws TConnectionError when not connected
+    void SetWriteTimeout(int milliseconds);
+    /// Ends the sending direction (a FIN), so that the peer reads the end while this side can
+    /// still read its answer.
+    /// @throws TConnectionError when not connected
+    void FinishWriting();
 
 private:
     bool FillBuffer(int timeoutMs);

@@ -94,6 +94,18 @@ void TTcpStream::Close() {
 
 bool TTcpStream::Connected() const { return connected_; }
 
+void TTcpStream::SetWriteTimeout(int milliseconds) {
+    const TNativeSocket s = socket_;
+    if (s == tcp::NoSocket || !connected_) FailConnection(messages::StreamNotConnected.Text());
+    if (!tcp::SetSendTimeout(s, milliseconds)) FailConnection(messages::StreamNotConnected.Text());
+}
+
+void TTcpStream::FinishWriting() {
+    const TNativeSocket s = socket_;
+    if (s == tcp::NoSocket || !connected_) FailConnection(messages::StreamNotConnected.Text());
+    tcp::ShutdownSending(s);
+}
+
 void TTcpStream::FailConnection(const std::string& reason) {
     connected_ = false;
     throw TConnectionError(messages::Fill(messages::ConnectionBroken, {host_ + ":" + std::to_string(port_), reason}));

@@ -119,6 +119,13 @@ void ShutdownSocket(TNativeSocket socket) { shutdown(socket, SD_BOTH); }
 
 void CloseSocket(TNativeSocket socket) { closesocket(socket); }
 
+void ShutdownSending(TNativeSocket socket) { shutdown(socket, SD_SEND); }
+
+bool SetSendTimeout(TNativeSocket socket, int milliseconds) {
+    const DWORD limit = milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0;
+    return setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limit), sizeof(limit)) == 0;
+}
+
 }  // namespace tcp
 
 using tcp::Clock;
