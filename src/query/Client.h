@@ -1812,8 +1812,12 @@ public:
                                            const std::filesystem::path& source,
                                            const TFileTransferOptions& options = {});
     /// As above, from `data`, which holds the whole file of `size` bytes from its read position on.
+    /// @param cid the channel (0 for the server's icons)
+    /// @param name the server's path, e.g. "/file.txt"
     /// @param data the bytes; with options.resume its first `seekpos` bytes are skipped
     /// @param size the file's whole size
+    /// @param options as above
+    /// @return the bytes sent this time, the file's size and the server's transfer id
     /// @throws TFileTransferError as above, also when `data` ends before `size` bytes
     virtual TFileTransferResult UploadFile(std::int64_t cid, const std::string& name, std::istream& data,
                                            std::uint64_t size, const TFileTransferOptions& options = {});
@@ -1823,7 +1827,10 @@ public:
     /// download continues from the bytes the target already holds. A download that fails leaves
     /// the target with the bytes it held plus those that arrived, never its full size, so that a
     /// resume continues it.
+    /// @param cid the channel (0 for the server's icons)
+    /// @param name the server's path, e.g. "/file.txt"
     /// @param target the local file, created if missing
+    /// @param options password, resume, data host and port, time limit, progress
     /// @return the bytes received this time, the file's size and the server's transfer id
     /// @throws TFileTransferError when the server refuses, the transfer is cancelled through
     ///         onProgress (ftstop delete=0), the data connection fails, stalls, ends early or
