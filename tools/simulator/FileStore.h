@@ -17,8 +17,8 @@ namespace quorin::sim {
 
 /// A file or directory of a channel's file area.
 struct FileEntry {
-    std::string path;  ///< absolute in the channel's area: "/dir/name"
-    bool directory = false;
+    std::string path;           ///< absolute in the channel's area: "/dir/name"
+    bool directory = false;     ///< a directory rather than a file
     std::uint64_t size = 0;     ///< 0 for a directory
     std::int64_t datetime = 0;  ///< unix time of the last change
 };
@@ -51,6 +51,11 @@ public:
     /// @return false when the folder store could not move it (nothing changed).
     bool Rename(int sid, int cid, const std::string& from, int tcid, const std::string& to);
     /// Makes the file `size` bytes long (creating it, cutting it or adding zero bytes).
+    /// @param sid the virtual server
+    /// @param cid the channel whose area holds the file
+    /// @param path the file's absolute path in that area
+    /// @param size its new size in bytes
+    /// @param datetime its change time, in seconds since the Unix epoch
     /// @return false when it cannot be had: its directory is gone, a directory is at path, or the
     ///         folder store could not write it.
     /// @param expected the size the file is about to reach (an upload's declared size): a memory

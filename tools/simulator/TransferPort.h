@@ -46,20 +46,20 @@ struct FileTransferSettings {
 
 /// A transfer set up by ftinitupload or ftinitdownload.
 struct TransferTicket {
-    int sid = 0;          ///< the virtual server
-    int serverftfid = 0;  ///< the server's id of the transfer (TransferTickets::Issue gives it)
-    int clientftfid = 0;  ///< the id the client chose
-    int clid = 0;         ///< the query client that set it up
-    int cldbid = 0;       ///< its database id
-    int cid = 0;          ///< the channel whose file area holds the file
-    std::string path;     ///< the file's absolute path in the channel's area
-    bool upload = false;
+    int sid = 0;                ///< the virtual server
+    int serverftfid = 0;        ///< the server's id of the transfer (TransferTickets::Issue gives it)
+    int clientftfid = 0;        ///< the id the client chose
+    int clid = 0;               ///< the query client that set it up
+    int cldbid = 0;             ///< its database id
+    int cid = 0;                ///< the channel whose file area holds the file
+    std::string path;           ///< the file's absolute path in the channel's area
+    bool upload = false;        ///< an upload rather than a download
     std::uint64_t size = 0;     ///< upload: the declared size; download: the file's size
     std::uint64_t seekpos = 0;  ///< the first byte that moves
     std::string key;            ///< 32 characters, '/' and '+' among them
     std::uint64_t done = 0;     ///< bytes moved so far
     bool running = false;       ///< a data connection holds it
-    std::chrono::steady_clock::time_point expires;
+    std::chrono::steady_clock::time_point expires;  ///< when an unused ticket is dropped
 };
 
 /// The tickets of every server: issued by the query commands, claimed by the data connections.
