@@ -42,8 +42,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        arguments.insert(arguments.begin(), QSIM_TS3SIM_PATH);
-        std::vector<char*> argv;
+        std::string program = QSIM_TS3SIM_PATH;
+        std::vector<char*> argv{program.data()};
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
         int failed = posix_spawn(&pid_, QSIM_TS3SIM_PATH, &actions, nullptr, argv.data(), environment_.data());
@@ -100,8 +100,8 @@ public:
 
 private:
     void Fork(std::vector<std::string> arguments, int output, int openFiles) {
-        arguments.insert(arguments.begin(), QSIM_TS3SIM_PATH);
-        std::vector<char*> argv;
+        std::string program = QSIM_TS3SIM_PATH;
+        std::vector<char*> argv{program.data()};
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
         const rlimit limit{static_cast<rlim_t>(openFiles), static_cast<rlim_t>(openFiles)};
