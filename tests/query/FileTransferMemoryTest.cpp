@@ -16,6 +16,7 @@
 #include <istream>
 #include <string>
 
+#include "ChildMemory.h"
 #include "ClientFixture.h"
 #include "TransferDataPort.h"
 
@@ -30,35 +31,7 @@ constexpr std::uint64_t UploadBytes = std::uint64_t{200} << 20;
 
 // A few MiB above the start: the chunk buffers and the allocator's slack. AddressSanitizer keeps
 // freed blocks resident in its quarantine (256 MiB unless told otherwise), which counts on top.
-constexpr std::size_t AllowedGrowth() {
-    std::size_t allowed = std::size_t{6} << 20;
-#if defined(__SANITIZE_ADDRESS__)
-    allowed += std::size_t{256} << 20;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    allowed += std::size_t{256} << 20;
-#endif
-#endif
-    return allowed;
-}
-
-std::size_t ProcStatusBytes(const std::string& pid, const std::string& field) {
-    std::ifstream status("/proc/" + pid + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
-
-bool WriteText(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+constexpr std::size_t AllowedGrowth() { return (std::size_t{6} << 20) + child_memory::SanitizerAllowance(); }
 
 [[noreturn]] void UploadInChild(int portPipe, int reportPipe) {
     std::uint16_t port = 0;
@@ -69,16 +42,16 @@ bool WriteText(int fd, const std::string& text) {
         TPatternSource pattern(UploadBytes);
         std::istream data(&pattern);
         std::ofstream("/proc/self/clear_refs") << "5";
-        const std::size_t baseline = ProcStatusBytes("self", "VmRSS");
-        if (!WriteText(reportPipe, std::to_string(baseline) + "\n")) _exit(4);
+        const std::size_t baseline = child_memory::StatusBytes("self", "VmRSS");
+        if (!child_memory::WriteAll(reportPipe, std::to_string(baseline) + "\n")) _exit(4);
         std::string outcome;
         try {
             outcome = std::to_string(client.UploadFile(5, "/backup.bin", data, UploadBytes).sent);
         } catch (const TQuorinError& e) {
             outcome = e.ClassName();
         }
-        const std::size_t peak = ProcStatusBytes("self", "VmHWM") - baseline;
-        WriteText(reportPipe, std::to_string(peak) + " " + outcome + "\n");
+        const std::size_t peak = child_memory::StatusBytes("self", "VmHWM") - baseline;
+        child_memory::WriteAll(reportPipe, std::to_string(peak) + " " + outcome + "\n");
         _exit(0);
     } catch (...) {
         _exit(5);
@@ -110,7 +83,7 @@ TEST(FileTransferMemory, A200MiBUploadStaysWithinAFewMiBAboveItsStart) {
         server.Expect(
             Reply(Line("cid=5 name=\\/backup.bin size=" + std::to_string(UploadBytes) + " datetime=1") + Line(OkLine)));
         const std::uint16_t port = server.Port();
-        WriteText(portPipe[1], std::string(reinterpret_cast<const char*>(&port), sizeof port));
+        child_memory::WriteAll(portPipe[1], std::string(reinterpret_cast<const char*>(&port), sizeof port));
         const std::string child = std::to_string(pid);
         std::size_t baseline = 0;
         const auto deadline = Clock::now() + 25s;
@@ -123,7 +96,7 @@ TEST(FileTransferMemory, A200MiBUploadStaysWithinAFewMiBAboveItsStart) {
                 report.append(buffer, static_cast<std::size_t>(n));
                 if (baseline == 0 && report.find('\n') != std::string::npos) baseline = std::stoull(report);
             }
-            const std::size_t resident = ProcStatusBytes(child, "VmRSS");
+            const std::size_t resident = child_memory::StatusBytes(child, "VmRSS");
             if (baseline != 0 && resident > baseline + AllowedGrowth()) {
                 failure = "the child's resident set grew by " + std::to_string((resident - baseline) >> 20) + " MiB";
                 break;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildMemory.h"
 #include "ScriptedServer.h"
 #include "query/QuorinTS3A.h"
 #include "query/records/ClientRecords.h"
@@ -27,6 +28,8 @@ namespace reply_memory_test {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using child_memory::StatusBytes;
+using child_memory::WriteAll;
 
 // Large, and yet within the default reply size limit.
 constexpr std::size_t HostileBytes = std::size_t{60} << 20;
@@ -42,35 +45,7 @@ constexpr const char* ErrorLine = "error id=0 msg=ok\n\r";
 // two bytes, "1,", takes eight), with room for the allocator. AddressSanitizer keeps freed
 // blocks resident in its quarantine (256 MiB unless told otherwise), which counts on top.
 constexpr std::size_t AllowedPeak(std::size_t replyBytes) {
-    std::size_t allowed = 10 * replyBytes + (std::size_t{16} << 20);
-#if defined(__SANITIZE_ADDRESS__)
-    allowed += std::size_t{256} << 20;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    allowed += std::size_t{256} << 20;
-#endif
-#endif
-    return allowed;
-}
-
-// A field of /proc/<pid>/status in bytes; 0 when the process or the field is gone.
-std::size_t StatusBytes(const std::string& pid, const std::string& field) {
-    std::ifstream status("/proc/" + pid + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stoull(line.substr(field.size() + 1)) * 1024;
-    return 0;
-}
-
-// Writes all of the text to the pipe; false when it is closed.
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
+    return 10 * replyBytes + (std::size_t{16} << 20) + child_memory::SanitizerAllowance();
 }
 
 // The child's side: connects to the port it is told, measures `fetch` and reports
