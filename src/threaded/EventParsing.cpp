@@ -204,7 +204,9 @@ std::optional<TRawValue> ValueAmong(const std::vector<TPair>& pairs, std::size_t
                                     std::string_view key) {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const TPair& pair = pairs[i];
-        if (pair.key != key || pair.Bare()) continue;
+        // Most keys differ in their length or their first byte: memcmp only for the rest.
+        if (pair.key.size() != key.size() || (!key.empty() && pair.key[0] != key[0]) || pair.key != key || pair.Bare())
+            continue;
         const bool last = i + 1 == pairs.size();
         return TRawValue{pair.value,
                          last && (i >= own || pair.value.data() + pair.value.size() == row.data() + row.size())};
@@ -248,7 +250,11 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
         // The pairs are the line's tokens: each field's value is found among them.
         for (const auto& field : table) field.read(record, field, ValueAmong(pairs, own, rows[i], field.key), line);
         record.properties.reserve(pairs.size());
-        for (const TPair& pair : pairs) record.properties.emplace_back(pair.key, UnescapeValue(pair.value));
+        for (const TPair& pair : pairs) {
+            auto& property = record.properties.emplace_back();
+            property.first.assign(pair.key);
+            AssignUnescaped(property.second, pair.value);  // straight into its place, no string in between
+        }
         std::swap(previous, pairs);
     }
 }
