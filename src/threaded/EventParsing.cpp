@@ -221,10 +221,14 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
     // are charged as they are read and the line is given up beyond its budget.
     const std::size_t budget = EventStructureBudget(text.size());
     std::size_t charged = 0;
-    std::vector<std::string_view> rows = SplitRowViews(text, budget / (sizeof(E) + sizeof(std::string_view)));
+    // Kept from line to line, so that a storm of notifications costs no allocations for them.
+    thread_local std::vector<std::string_view> rows;
+    // The room of a long line (a mass move) is given back at the next line.
+    constexpr std::size_t KeptRows = 64;
+    if (rows.capacity() > KeptRows) std::vector<std::string_view>().swap(rows);
+    SplitRowViews(text, budget / (sizeof(E) + sizeof(std::string_view)), rows);
     if (rows.empty()) rows.emplace_back();
     records.resize(rows.size());
-    // Kept from line to line, so that a storm of notifications costs no allocations for them.
     thread_local std::vector<TPair> pairs, previous;
     thread_local std::string carried;  // a row with keys carried forward, as one line
     previous.clear();

@@ -2,6 +2,9 @@
 // without raising, since a raise would stop the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "threaded/EventParsing.h"
 
 // The expected records name only the fields a line sets; the others keep their defaults.
@@ -81,6 +84,23 @@ TEST(EventParsing, RecordsBeyondTheLinesBudgetGiveNoneAndRealRowsAreRead) {
     EXPECT_EQ(records.back().clid, 20000);
     EXPECT_EQ(records.back().ctid, 2);
     EXPECT_EQ(records.back().invokername, "Night Watch");
+}
+
+// The reader keeps its room for rows from line to line: a line gives its own rows only, after a
+// line of a few rows and after one of many.
+TEST(EventParsing, EachLineGivesOnlyItsOwnRows) {
+    std::string many = "notifychanneldeleted cid=1";
+    for (int cid = 2; cid <= 100; ++cid) many.append("|cid=").append(std::to_string(cid));
+    for (const std::string& before : {std::string("notifychanneldeleted cid=1|cid=2|cid=3"), many}) {
+        SCOPED_TRACE(before.substr(0, 40));
+        const std::size_t rowsBefore = std::get<std::vector<TChannelDeletedEvent>>(ParseNotification(before)).size();
+        EXPECT_EQ(rowsBefore, static_cast<std::size_t>(std::count(before.begin(), before.end(), '|') + 1));
+        EXPECT_EQ(ParseNotification("notifychanneldeleted cid=9"),
+                  TEventRows(std::vector<TChannelDeletedEvent>{{.cid = 9, .properties = P{{"cid", "9"}}}}));
+        EXPECT_EQ(ParseNotification("notifychanneldeleted cid=7|cid=8"),
+                  TEventRows(std::vector<TChannelDeletedEvent>{{.cid = 7, .properties = P{{"cid", "7"}}},
+                                                               {.cid = 8, .properties = P{{"cid", "8"}}}}));
+    }
 }
 
 }  // namespace
