@@ -204,7 +204,9 @@ std::optional<TRawValue> ValueAmong(const std::vector<TPair>& pairs, std::size_t
                                     std::string_view key) {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         const TPair& pair = pairs[i];
-        if (pair.key != key || pair.Bare()) continue;
+        // Most keys differ in their length or their first byte: memcmp only for the rest.
+        if (pair.key.size() != key.size() || (!key.empty() && pair.key[0] != key[0]) || pair.key != key || pair.Bare())
+            continue;
         const bool last = i + 1 == pairs.size();
         return TRawValue{pair.value,
                          last && (i >= own || pair.value.data() + pair.value.size() == row.data() + row.size())};
@@ -219,10 +221,14 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
     // are charged as they are read and the line is given up beyond its budget.
     const std::size_t budget = EventStructureBudget(text.size());
     std::size_t charged = 0;
-    std::vector<std::string_view> rows = SplitRowViews(text, budget / (sizeof(E) + sizeof(std::string_view)));
+    // Kept from line to line, so that a storm of notifications costs no allocations for them.
+    thread_local std::vector<std::string_view> rows;
+    // The room of a long line (a mass move) is given back at the next line.
+    constexpr std::size_t KeptRows = 64;
+    if (rows.capacity() > KeptRows) std::vector<std::string_view>().swap(rows);
+    SplitRowViews(text, budget / (sizeof(E) + sizeof(std::string_view)), rows);
     if (rows.empty()) rows.emplace_back();
     records.resize(rows.size());
-    // Kept from line to line, so that a storm of notifications costs no allocations for them.
     thread_local std::vector<TPair> pairs, previous;
     thread_local std::string carried;  // a row with keys carried forward, as one line
     previous.clear();
@@ -248,7 +254,11 @@ void ReadRecords(std::string_view text, std::vector<E>& records) {
         // The pairs are the line's tokens: each field's value is found among them.
         for (const auto& field : table) field.read(record, field, ValueAmong(pairs, own, rows[i], field.key), line);
         record.properties.reserve(pairs.size());
-        for (const TPair& pair : pairs) record.properties.emplace_back(pair.key, UnescapeValue(pair.value));
+        for (const TPair& pair : pairs) {
+            auto& property = record.properties.emplace_back();
+            property.first.assign(pair.key);
+            AssignUnescaped(property.second, pair.value);  // straight into its place, no string in between
+        }
         std::swap(previous, pairs);
     }
 }

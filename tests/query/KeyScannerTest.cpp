@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +146,47 @@ TEST(KeyScanner, RowsReadAsTheGettersReadThemWhateverOrderTheirKeysTake) {
     }
     EXPECT_EQ(wide.client_nickname[5], "d |");
     EXPECT_EQ(wide.clid[3], 7);
+}
+
+// A row after the first is read by comparing each token with the key of the row before and then
+// searching only its value for the blank that ends it, sixteen bytes at a time. Values of every
+// length up to past two such blocks, with the blank at each place, are read as FindValue reads
+// them, also when the row ends its buffer (a row of its own heap block, so that a read past it
+// is seen by the address sanitizer); so are keys that begin like the expected one, a key that
+// begins like a longer one, tokens without "=" and a key repeated in the row.
+TEST(KeyScanner, LaterRowsReadAsFindValueWhereverTheirValuesEnd) {
+    const std::vector<std::string> keys = {"client_nickname", "cid", "ci", "client_nickname_phonetic"};
+    const std::string first = "client_nickname=a cid=1 ci=2 client_nickname_phonetic=b";
+    std::vector<std::string> later;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        const std::string value(length, 'v');
+        later.push_back("client_nickname=" + value);
+        later.push_back("client_nickname=" + value + " cid=" + value);
+        later.push_back("client_nickname=" + value + " cid=" + value + " ci=3 client_nickname_phonetic=" + value);
+    }
+    later.push_back("client_nickname_phonetic=x cid cid=5 ci=6 client_nickname=y");
+    later.push_back("client_nicknam=x cid=1 ci=2");
+    later.push_back("client_nickname=x client_nickname=y cidx=1 ci=3 cid=4 cid=5");
+    later.push_back("client_nickname=x  cid=1");  // an empty token moves the rest by one place
+    for (const std::string& row : later) {
+        TKeyScanner scanner;
+        std::vector<std::size_t> slots;
+        for (const std::string& key : keys) slots.push_back(scanner.Add(key));
+        scanner.ScanRow(first);
+        const auto buffer = std::make_unique<char[]>(row.size());
+        std::copy(row.begin(), row.end(), buffer.get());
+        const std::string_view view(buffer.get(), row.size());
+        scanner.ScanRow(view);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const auto expected = FindValue(view, keys[k]);
+            const auto found = scanner.Value(slots[k]);
+            ASSERT_EQ(found.has_value(), expected.has_value()) << keys[k] << " in " << row;
+            if (!expected) continue;
+            EXPECT_EQ(found->text.data(), expected->text.data()) << keys[k] << " in " << row;
+            EXPECT_EQ(found->text.size(), expected->text.size()) << keys[k] << " in " << row;
+            EXPECT_EQ(found->endsLine, expected->endsLine) << keys[k] << " in " << row;
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // without raising, since a raise would stop the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "threaded/EventParsing.h"
 
 // The expected records name only the fields a line sets; the others keep their defaults.
@@ -34,6 +37,20 @@ TEST(EventParsing, OddLinesReadWithoutRaising) {
                                                    {.cid = 4, .properties = P{{"cid", "4"}, {"x", ""}}}}},
         {"a bare key holds no value: a later pair with the key counts", "notifychanneldeleted cid cid=7",
          std::vector<TChannelDeletedEvent>{{.cid = 7, .properties = P{{"cid", ""}, {"cid", "7"}}}}},
+        {"keys of the field's length that differ in their first or a later byte, keys that begin like it, an "
+         "empty key and escaped values",
+         "notifyclientmoved dlid=8 clix=7 cli=6 clidx=9 clid=3 =5 reasonmsg=a\\sb\\p invokername=\\\\x",
+         std::vector<TClientMovedEvent>{{.reasonmsg = "a b|",
+                                         .clid = 3,
+                                         .invokername = "\\x",
+                                         .properties = P{{"dlid", "8"},
+                                                         {"clix", "7"},
+                                                         {"cli", "6"},
+                                                         {"clidx", "9"},
+                                                         {"clid", "3"},
+                                                         {"", "5"},
+                                                         {"reasonmsg", "a b|"},
+                                                         {"invokername", "\\x"}}}}},
         // A number that does not read is 0 when a blank follows it and -3 when it ends the line,
         // also when the line goes on with keys carried forward.
         {"a number that does not read, before a blank, at the end, before carried keys",
@@ -67,6 +84,23 @@ TEST(EventParsing, RecordsBeyondTheLinesBudgetGiveNoneAndRealRowsAreRead) {
     EXPECT_EQ(records.back().clid, 20000);
     EXPECT_EQ(records.back().ctid, 2);
     EXPECT_EQ(records.back().invokername, "Night Watch");
+}
+
+// The reader keeps its room for rows from line to line: a line gives its own rows only, after a
+// line of a few rows and after one of many.
+TEST(EventParsing, EachLineGivesOnlyItsOwnRows) {
+    std::string many = "notifychanneldeleted cid=1";
+    for (int cid = 2; cid <= 100; ++cid) many.append("|cid=").append(std::to_string(cid));
+    for (const std::string& before : {std::string("notifychanneldeleted cid=1|cid=2|cid=3"), many}) {
+        SCOPED_TRACE(before.substr(0, 40));
+        const std::size_t rowsBefore = std::get<std::vector<TChannelDeletedEvent>>(ParseNotification(before)).size();
+        EXPECT_EQ(rowsBefore, static_cast<std::size_t>(std::count(before.begin(), before.end(), '|') + 1));
+        EXPECT_EQ(ParseNotification("notifychanneldeleted cid=9"),
+                  TEventRows(std::vector<TChannelDeletedEvent>{{.cid = 9, .properties = P{{"cid", "9"}}}}));
+        EXPECT_EQ(ParseNotification("notifychanneldeleted cid=7|cid=8"),
+                  TEventRows(std::vector<TChannelDeletedEvent>{{.cid = 7, .properties = P{{"cid", "7"}}},
+                                                               {.cid = 8, .properties = P{{"cid", "8"}}}}));
+    }
 }
 
 }  // namespace

@@ -44,6 +44,22 @@ bool SameKey(const char* p, const char* key, std::size_t n, std::size_t readable
     return std::memcmp(p, key, n) == 0;
 }
 
+// The first blank in [p, end), or end. The values of a row are mostly shorter than sixteen bytes:
+// one comparison of sixteen bytes finds their end.
+const char* BlankAfter(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (; end - p >= 16; p += 16) {
+        const auto bits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), blank)));
+        if (bits != 0) return p + std::countr_zero(bits);
+    }
+#endif
+    for (; p != end; ++p)
+        if (*p == ' ') return p;
+    return end;
+}
+
 }  // namespace
 
 void TKeyScanner::Reserve(std::size_t keys) {
@@ -150,29 +166,31 @@ void TKeyScanner::ScanFirst(std::string_view line, bool learn) {
 
 void TKeyScanner::ScanLike(std::string_view line) {
     const char* const data = line.data();
-    const std::size_t size = line.size();
-    MarkBlanks(line);
-    for (std::size_t start = 0, token = 0;; ++token) {
-        const std::size_t blank = NextBlank(line, start);
-        const char* const p = data + start;
-        const std::size_t length = blank - start;
+    const char* const end = data + line.size();
+    const char* p = data;
+    for (std::size_t token = 0;; ++token) {
+        const char* tokenEnd = nullptr;
         bool read = false;
         if (token < order_.size() && order_[token].slot != Unknown) {
             const TExpected& expected = order_[token];
             const std::size_t n = expected.size;
-            if (length >= n && SameKey(p, expected.padded, n, size - start)) {
-                if (length == n) {
-                    read = true;  // a token without "=" holds no value
-                } else if (p[n] == '=') {
-                    read = true;
-                    Found(expected.slot, p + n + 1, data + blank);
-                }
+            const auto readable = static_cast<std::size_t>(end - p);
+            // A plain key holds no blank: when its bytes and an "=" stand at p, the token is a pair
+            // with that key, and only its value is searched for the blank that ends it.
+            if (readable > n && p[n] == '=' && SameKey(p, expected.padded, n, readable)) {
+                tokenEnd = BlankAfter(p + n + 1, end);
+                read = true;
+                Found(expected.slot, p + n + 1, tokenEnd);
             }
         }
-        // An empty token holds no value; any other is searched and looked up (which may grow order_).
-        if (!read && length != 0) ReadToken(token, p, length, true);
-        if (blank == size) break;
-        start = blank + 1;
+        if (!read) {
+            tokenEnd = BlankAfter(p, end);
+            const auto length = static_cast<std::size_t>(tokenEnd - p);
+            // An empty token holds no value; any other is searched and looked up (which may grow order_).
+            if (length != 0) ReadToken(token, p, length, true);
+        }
+        if (tokenEnd == end) break;
+        p = tokenEnd + 1;
     }
 }
 
@@ -187,34 +205,6 @@ void TKeyScanner::FindUnplain(std::string_view line) {
             values_[slot].scan = 0;
         }
     }
-}
-
-void TKeyScanner::MarkBlanks(std::string_view line) {
-    const std::size_t size = line.size();
-    blanks_.resize(size / 64);
-    marked_ = 0;
-#ifdef __SSE2__
-    // Whole blocks of 64 bytes; NextBlank searches the rest of the line itself.
-    const __m128i blank = _mm_set1_epi8(' ');
-    for (; marked_ + 64 <= size; marked_ += 64) {
-        const auto* bytes = reinterpret_cast<const __m128i*>(line.data() + marked_);
-        std::uint64_t bits = 0;
-        for (int part = 0; part < 4; ++part)
-            bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes + part), blank))))
-                    << (16 * part);
-        blanks_[marked_ / 64] = bits;
-    }
-#endif
-}
-
-std::size_t TKeyScanner::NextBlank(std::string_view line, std::size_t from) const {
-    for (std::size_t word = from / 64; from < marked_; from = ++word * 64) {
-        if (const std::uint64_t bits = blanks_[word] >> (from % 64); bits != 0)
-            return from + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-    const void* blank = std::memchr(line.data() + from, ' ', line.size() - from);
-    return blank ? static_cast<std::size_t>(static_cast<const char*>(blank) - line.data()) : line.size();
 }
 
 }  // namespace quorin

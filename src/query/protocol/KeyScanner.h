@@ -77,9 +77,6 @@ private:
     void Start(std::string_view line);
     // Keys holding "=" or a blank, looked up by FindValue.
     void FindUnplain(std::string_view line);
-    void MarkBlanks(std::string_view line);
-    // Where the first blank at or after `from` is, or the line's size.
-    std::size_t NextBlank(std::string_view line, std::size_t from) const;
     void Found(std::uint32_t slot, const char* text, const char* end) {
         TFound& found = values_[slot];
         if (found.scan != scans_) found = {text, static_cast<std::size_t>(end - text), scans_};
@@ -96,8 +93,6 @@ private:
     std::uint64_t scans_ = 0;
     const char* lineEnd_ = nullptr;
     std::vector<TExpected> order_;
-    std::vector<std::uint64_t> blanks_;  // bit i: byte i of the line is a blank, for the bytes
-    std::size_t marked_ = 0;             // before this position
     bool anyUnplain_ = false;
 };
 

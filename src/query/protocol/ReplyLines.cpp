@@ -17,6 +17,12 @@ std::vector<std::string_view> SplitRowViews(std::string_view line) { return Spli
 
 std::vector<std::string_view> SplitRowViews(std::string_view line, std::size_t maxRows) {
     std::vector<std::string_view> rows;
+    SplitRowViews(line, maxRows, rows);
+    return rows;
+}
+
+void SplitRowViews(std::string_view line, std::size_t maxRows, std::vector<std::string_view>& rows) {
+    rows.clear();
     std::size_t pos = 0;
     while (pos < line.size()) {
         if (rows.size() == maxRows)
@@ -26,7 +32,6 @@ std::vector<std::string_view> SplitRowViews(std::string_view line, std::size_t m
         rows.push_back(line.substr(pos, bar - pos));
         pos = bar + 1;
     }
-    return rows;
 }
 
 namespace {

@@ -13,6 +13,9 @@ std::vector<std::string_view> SplitRowViews(std::string_view line);
 // The same, raising TProtocolError as soon as the line holds more than maxRows rows, before
 // their views take more room.
 std::vector<std::string_view> SplitRowViews(std::string_view line, std::size_t maxRows);
+/// The same into `rows` (emptied first), whose room a caller that splits many lines keeps.
+/// @throws TProtocolError beyond maxRows rows; `rows` then holds the first maxRows.
+void SplitRowViews(std::string_view line, std::size_t maxRows, std::vector<std::string_view>& rows);
 
 // The most lines that reply text of this many bytes is split into: each line (its break, its
 // place and its string) is charged against StructureBudget.
