@@ -46,15 +46,9 @@ public:
 private:
     // Reads until a line that begins with `marker` has ended; returns the bytes read.
     std::size_t ReadUntil(const std::string& marker) {
-        TReplyEnd end(marker);
-        std::size_t total = 0;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = recv(fd_, buffer, sizeof(buffer), 0);
-            if (got <= 0) throw std::runtime_error("raw client lost the connection");
-            total += static_cast<std::size_t>(got);
-            if (end.Feed(buffer, static_cast<std::size_t>(got))) return total;
-        }
+        return ReadUntilMarked(
+            marker, [&](char* buffer, std::size_t size) { return recv(fd_, buffer, size, 0); },
+            [] { throw std::runtime_error("raw client lost the connection"); });
     }
 
     int fd_ = -1;

@@ -55,15 +55,12 @@ public:
 
 private:
     std::size_t ReadUntil(const std::string& marker) {
-        TReplyEnd end(marker);
-        std::size_t total = 0;
-        char buffer[65536];
-        for (;;) {
-            const int got = ssh_channel_read(channel_, buffer, sizeof(buffer), 0);
-            if (got <= 0) Fail("read");
-            total += static_cast<std::size_t>(got);
-            if (end.Feed(buffer, static_cast<std::size_t>(got))) return total;
-        }
+        return ReadUntilMarked(
+            marker,
+            [&](char* buffer, std::size_t size) {
+                return ssh_channel_read(channel_, buffer, static_cast<std::uint32_t>(size), 0);
+            },
+            [&] { Fail("read"); });
     }
 
     [[noreturn]] void Fail(const char* step) {

@@ -47,4 +47,20 @@ private:
     char previous_ = 0;
 };
 
+// Reads through `read(buffer, size)` (the bytes it got; 0 or less: the connection failed, and
+// `fail()` is called, which must not return) until a line that begins with `marker` has ended;
+// returns the bytes read.
+template <class Read, class Fail>
+std::size_t ReadUntilMarked(const std::string& marker, Read read, Fail fail) {
+    TReplyEnd end(marker);
+    std::size_t total = 0;
+    char buffer[65536];
+    for (;;) {
+        const auto got = read(buffer, sizeof(buffer));
+        if (got <= 0) fail();
+        total += static_cast<std::size_t>(got);
+        if (end.Feed(buffer, static_cast<std::size_t>(got))) return total;
+    }
+}
+
 }  // namespace quorin::bench
