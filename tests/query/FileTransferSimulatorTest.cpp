@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 
 #include "Population.h"
 #include "TransferDataPort.h"
@@ -65,6 +66,23 @@ protected:
         std::ostringstream sink;
         Within20s("a download", [&] { return client.DownloadFile(cid, name, sink, options); });
         return sink.str();
+    }
+
+    // A data connection the client closed ends on the server a moment later, and only then does
+    // the server hold all of an upload's part: waits until it lists no transfer any more.
+    void AwaitNoTransfers() {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            TFtListResponse transfers;
+            try {
+                client.FtList(transfers);
+            } catch (const TTS3Error&) {
+                return;  // none listed: the server answers with an empty result
+            }
+            if (transfers.serverftfid.empty()) return;
+            std::this_thread::sleep_for(10ms);
+        }
+        FAIL() << "the server still lists a transfer after 10 s";
     }
 
     sim::VirtualServer server;
@@ -132,6 +150,7 @@ TEST_F(FileTransferSimulator, ResumeFinishesATransferCutHalfwayInEitherDirection
     std::istream partial(&cut);
     EXPECT_THROW(Within20s("a cut upload", [&] { return client.UploadFile(1, "/r.bin", partial, bytes.size()); }),
                  TFileTransferError);
+    AwaitNoTransfers();
     std::istringstream whole(bytes);
     const auto resumed = Within20s(
         "a resumed upload", [&] { return client.UploadFile(1, "/r.bin", whole, bytes.size(), {.resume = true}); });
