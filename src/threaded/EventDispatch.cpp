@@ -12,6 +12,8 @@ namespace quorin {
 namespace {
 
 using TClient = TThreadedQuorinTS3;
+// The most delivered batches kept for the reader to reuse.
+constexpr std::size_t MaxSpentBatches = 4;
 constexpr auto EventHandlers =
     std::make_tuple(&TClient::OnClientEnterView, &TClient::OnClientLeftView, &TClient::OnClientMoved,
                     &TClient::OnTextMessage, &TClient::OnServerEdited, &TClient::OnChannelEdited,
@@ -72,6 +74,9 @@ void TThreadedQuorinTS3::TDeliveryBatch::Spent(std::unique_ptr<TQueuedBatch> sel
     const std::lock_guard lock(keep->mutex);
     if (!keep->client) return;  // destroyed: kept, the batch would keep the target alive
     const std::lock_guard spentLock(keep->spentMutex);
+    // A few suffice for the reader to reuse; more would hold their lines while no reader runs
+    // (a lost connection without a reconnect), so the others are freed here.
+    if (keep->spent.size() >= MaxSpentBatches) return;
     keep->spent.push_back(std::move(self));
 }
 
@@ -143,14 +148,14 @@ void TThreadedQuorinTS3::QueueDeliveries(std::unique_ptr<TDeliveryBatch>& batch)
     }
     // Held as the queue would hold them: the oldest lines go first.
     if (bound > 0) {
-        std::size_t held = 0;
-        for (const auto& earlier : Link.held) held += earlier->Size();
         for (; lines->Size() > bound; CountDropped(*NotifyLane)) lines->DropOldest();
-        for (; !Link.held.empty() && held + lines->Size() > bound; --held, CountDropped(*NotifyLane)) {
+        for (; !Link.held.empty() && Link.heldLines + lines->Size() > bound;
+             --Link.heldLines, CountDropped(*NotifyLane)) {
             Link.held.front()->DropOldest();
             if (Link.held.front()->Size() == 0) Link.held.pop_front();
         }
     }
+    Link.heldLines += lines->Size();
     Link.held.push_back(std::move(lines));
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <utility>
 
 namespace quorin {
 
@@ -78,6 +79,38 @@ bool Push(TQueue& queue, TEntry entry) {
     return first;
 }
 
+// Puts an entry taken from the queue back at its front (it keeps its number); a rollback as in
+// Push keeps it among its lane's entries or out of the queue.
+void PushFront(TQueue& queue, TEntry entry) {
+    const std::size_t calls = CallsIn(entry);
+    queue.calls.push_front(std::move(entry));
+    if (TQueueLane* lane = queue.calls.front().lane.get()) {
+        try {
+            lane->waiting.push_front(queue.calls.begin());
+        } catch (...) {
+            queue.calls.pop_front();
+            throw;
+        }
+        lane->waitingCalls += calls;
+    }
+}
+
+// The batch whose calls run on this thread now, if any: a CheckSynchronize called from one of
+// them runs the rest of it first, so that a sender's calls keep their order.
+thread_local TQueuedBatch* RunningBatch = nullptr;
+
+// Runs the batch as this thread's RunningBatch.
+void RunBatch(TQueuedBatch& batch) {
+    TQueuedBatch* const outer = std::exchange(RunningBatch, &batch);
+    try {
+        batch.Run();
+    } catch (...) {
+        RunningBatch = outer;
+        throw;
+    }
+    RunningBatch = outer;
+}
+
 }  // namespace
 
 std::shared_ptr<TQueueLane> NewQueueLane() { return std::make_shared<TQueueLane>(); }
@@ -125,6 +158,10 @@ bool CheckSynchronize(int timeoutMs) {
         end = queue.nextNumber;
     }
     bool ran = false;
+    if (RunningBatch != nullptr && RunningBatch->Size() > 0) {
+        RunBatch(*RunningBatch);
+        ran = true;
+    }
     for (;;) {
         TEntry entry;  // its lane released after the lock
         {
@@ -143,22 +180,17 @@ bool CheckSynchronize(int timeoutMs) {
             continue;
         }
         try {
-            entry.batch->Run();
-            TQueuedBatch& batch = *entry.batch;
-            batch.Spent(std::move(entry.batch));
+            RunBatch(*entry.batch);
         } catch (...) {
             // The calls after the one that raised are still the oldest: back to the front.
             if (entry.batch->Size() > 0) {
                 const std::lock_guard lock(queue.mutex);
-                const std::size_t calls = entry.batch->Size();
-                queue.calls.push_front(std::move(entry));
-                if (TQueueLane* lane = queue.calls.front().lane.get()) {
-                    lane->waiting.push_front(queue.calls.begin());
-                    lane->waitingCalls += calls;
-                }
+                PushFront(queue, std::move(entry));
             }
             throw;
         }
+        TQueuedBatch& batch = *entry.batch;
+        batch.Spent(std::move(entry.batch));
     }
     return ran;
 }

@@ -257,6 +257,7 @@ private:
         // Notifications read while a reconnect builds the session; queued when it has. Bounded
         // as the queue is (MaxQueuedNotifications): the oldest go first, counted as dropped.
         std::deque<std::unique_ptr<TQueuedBatch>> held;
+        std::size_t heldLines = 0;  // the lines in `held`
     };
     // How one line went, for its sender.
     struct TExchangeEnd {

@@ -51,8 +51,12 @@ bool TThreadedQuorinTS3::ThreadRun() {
             // Bytes beyond the whole notifications read are a reply's (or the start of a line):
             // notifications alone do not keep a reply's wait alive.
             std::size_t notificationBytes = 0;
-            for (const auto& item : items)
-                if (item.kind == TReplyFramer::TKind::Notification) notificationBytes += item.bytes.size() + 2;
+            std::size_t notifications = 0;
+            for (const auto& item : items) {
+                if (item.kind != TReplyFramer::TKind::Notification) continue;
+                notificationBytes += item.bytes.size() + 2;
+                ++notifications;
+            }
             if (received.size() > notificationBytes) {
                 const std::lock_guard lock(Link.mutex);  // wakes nobody
                 if (Link.machine.Current(ReaderGeneration)) Link.machine.ReplyBytesArrived();
@@ -67,8 +71,6 @@ bool TThreadedQuorinTS3::ThreadRun() {
             }
             // The notifications before a reply are queued before its sender is woken.
             std::unique_ptr<TDeliveryBatch> batch;
-            std::size_t notifications = 0;
-            for (const auto& item : items) notifications += item.kind == TReplyFramer::TKind::Notification ? 1 : 0;
             for (auto& item : items) {
                 if (item.kind == TReplyFramer::TKind::Notification) {
                     Deliver(std::move(item.bytes), batch, notifications);

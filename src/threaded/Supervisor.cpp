@@ -80,6 +80,7 @@ bool TThreadedQuorinTS3::RunReconnect(bool background, bool rethrow) {
         }
         std::deque<std::unique_ptr<TQueuedBatch>> held = std::move(Link.held);
         Link.held.clear();
+        Link.heldLines = 0;
         if (succeeded)
             for (auto& batch : held) QueueToMainThread(std::move(batch), NotifyLane, MaxQueuedNotifications);
     }

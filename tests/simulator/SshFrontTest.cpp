@@ -177,19 +177,26 @@ SshFrontOptions FrontOptions(std::string password = "pw") {
     return options;
 }
 
+// A libssh session for serveradmin@127.0.0.1:port, not yet connected: 5 s time-out, no OpenSSH
+// configuration of this machine read.
+ssh_session NewSession(std::uint16_t port) {
+    ssh_session session = ssh_new();
+    long timeout = 5;
+    int noConfig = 0;
+    unsigned int sshPort = port;
+    ssh_options_set(session, SSH_OPTIONS_HOST, "127.0.0.1");
+    ssh_options_set(session, SSH_OPTIONS_PORT, &sshPort);
+    ssh_options_set(session, SSH_OPTIONS_USER, "serveradmin");
+    ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeout);
+    ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+    return session;
+}
+
 // A libssh client session with one shell channel; every read has a time limit.
 class SshClient {
 public:
     SshClient(std::uint16_t port, const std::string& password, bool pty = false) {
-        session_ = ssh_new();
-        long timeout = 5;
-        int noConfig = 0;
-        unsigned int sshPort = port;
-        ssh_options_set(session_, SSH_OPTIONS_HOST, "127.0.0.1");
-        ssh_options_set(session_, SSH_OPTIONS_PORT, &sshPort);
-        ssh_options_set(session_, SSH_OPTIONS_USER, "serveradmin");
-        ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout);
-        ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+        session_ = NewSession(port);
         if (ssh_connect(session_) != SSH_OK) throw std::runtime_error(ssh_get_error(session_));
         authenticated_ = ssh_userauth_password(session_, nullptr, password.c_str()) == SSH_AUTH_SUCCESS;
         if (!authenticated_) return;
@@ -650,15 +657,7 @@ std::string RateLimitProbe(std::uint16_t port) {
     }
     ssh_set_log_callback(RateLogLine);
     ssh_set_log_level(SSH_LOG_PACKET);
-    ssh_session session = ssh_new();
-    long timeout = 5;
-    int noConfig = 0;
-    unsigned int sshPort = port;
-    ssh_options_set(session, SSH_OPTIONS_HOST, "127.0.0.1");
-    ssh_options_set(session, SSH_OPTIONS_PORT, &sshPort);
-    ssh_options_set(session, SSH_OPTIONS_USER, "serveradmin");
-    ssh_options_set(session, SSH_OPTIONS_TIMEOUT, &timeout);
-    ssh_options_set(session, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+    ssh_session session = NewSession(port);
     std::string outcome;
     if (ssh_connect(session) != SSH_OK) {
         outcome = ssh_get_error(session);

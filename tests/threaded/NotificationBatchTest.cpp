@@ -87,6 +87,18 @@ TEST_F(NotificationBatch, AfterAHandlerRaisesTheRestOfTheReadFollowsAtTheNextChe
     EXPECT_EQ(client->DroppedNotifications(), 0u);
 }
 
+TEST_F(NotificationBatch, AHandlerThatChecksAgainSeesTheRestOfItsReadFirst) {
+    std::vector<std::string> log;
+    client->OnClientMoved = [&](const TClientMovedEvent& e) {
+        log.push_back(std::to_string(e.clid));
+        if (e.clid == 1) DrainDeliveries();  // a modal loop inside a handler
+    };
+    Command(*client, server, Move(1) + Move(2) + Move(3));
+    Command(*client, server, Move(4));
+    DrainDeliveries();
+    EXPECT_EQ(log, (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
 TEST_F(NotificationBatch, AHandlerThatDestroysItsClientEndsItsBatchOnly) {
     sim::ScriptedServer otherServer;
     TFastClient other("127.0.0.1", otherServer.Port(), false);

@@ -156,8 +156,7 @@ void TKeyScanner::ScanFirst(std::string_view line, bool learn) {
     for (std::size_t token = 0;; ++token) {
         // The empty tokens between blanks hold no value: a run of blanks is passed over at once.
         for (; p != end && *p == ' '; ++p) ++token;
-        const void* blank = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
-        const char* tokenEnd = blank ? static_cast<const char*>(blank) : end;
+        const char* tokenEnd = BlankAfter(p, end);
         ReadToken(token, p, static_cast<std::size_t>(tokenEnd - p), learn);
         if (tokenEnd == end) break;
         p = tokenEnd + 1;
