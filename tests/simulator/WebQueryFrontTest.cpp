@@ -222,6 +222,17 @@ TEST_F(WebQueryFrontTest, ValuesGoUnescapedBothWaysAndRowsBecomeAnArray) {
     ASSERT_EQ(moved["status"]["code"], 0) << moved.dump();
     EXPECT_EQ(server_->ChannelOf(2), std::stoi(cid));
     EXPECT_EQ(server_->ChannelOf(3), std::stoi(cid));
+    // Several rows in a query string: a key given again begins the next row, whatever its name.
+    Json granted = Get("/channeladdperm?cid=" + cid +
+                       "&permsid=i_channel_needed_join_power&permvalue=5"
+                       "&permsid=i_channel_needed_subscribe_power&permvalue=7")
+                       .JsonBody();
+    ASSERT_EQ(granted["status"]["code"], 0) << granted.dump();
+    Json perms = Get("/channelpermlist?cid=" + cid + "&-permsid").JsonBody();
+    std::map<std::string, std::string> values;
+    for (const auto& row : perms["body"]) values[row["permsid"]] = row["permvalue"];
+    EXPECT_EQ(values["i_channel_needed_join_power"], "5") << perms.dump();
+    EXPECT_EQ(values["i_channel_needed_subscribe_power"], "7") << perms.dump();
     // An option word is a member with an empty value.
     Json withUid = Post("/clientlist", {{"-uid", ""}}).JsonBody();
     EXPECT_TRUE(withUid["body"][0].contains("client_unique_identifier")) << withUid.dump();

@@ -316,6 +316,15 @@ struct HttpFront::Impl {
     std::optional<std::string> Run(KeySession& session, bool logIn, const Target& target, const std::string& line,
                                    const PeerAddress& peer) {
         std::lock_guard lock(session.mutex);
+        // Between requests the server says nothing to an idle query client unless it closes it
+        // (its idle time-out, a kick, a restart): then a new one is opened.
+        if (session.fd) {
+            pollfd idle{session.fd.Get(), POLLIN, 0};
+            if (::poll(&idle, 1, 0) > 0) {
+                session.fd.Reset();
+                session.input.clear();
+            }
+        }
         if (!session.fd) {
             auto opened = Open(session, logIn, peer);
             if (!opened || !opened->empty()) return opened;
@@ -383,9 +392,24 @@ struct HttpFront::Impl {
             if (request.method == "POST" && !request.body.empty()) {
                 line = CommandLineFromJson(target->command, request.body);
             } else {
+                // In the order given (a key given again begins the next row): from the target
+                // itself, since the parsed parameters are sorted by name.
                 std::vector<std::pair<std::string, std::string>> parameters;
-                for (const auto& [name, value] : request.params)
-                    if (name != "api-key") parameters.emplace_back(name, value);
+                const std::size_t query = request.target.find('?');
+                std::string_view rest = query == std::string::npos ? std::string_view()
+                                                                   : std::string_view(request.target).substr(query + 1);
+                while (!rest.empty()) {
+                    const std::size_t amp = rest.find('&');
+                    const std::string_view part = rest.substr(0, amp);
+                    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+                    if (part.empty()) continue;
+                    const std::size_t equals = part.find('=');
+                    std::string name = httplib::detail::decode_url(std::string(part.substr(0, equals)), true);
+                    std::string value = equals == std::string_view::npos
+                                            ? std::string()
+                                            : httplib::detail::decode_url(std::string(part.substr(equals + 1)), true);
+                    if (name != "api-key") parameters.emplace_back(std::move(name), std::move(value));
+                }
                 line = CommandLineFromPairs(target->command, parameters);
             }
         } catch (const WebQueryRequestError&) {

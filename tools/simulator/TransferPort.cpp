@@ -12,6 +12,8 @@ constexpr std::size_t kKeyLength = 32;
 constexpr std::size_t kDownloadChunk = 256 * 1024;
 // Reads of an upload per connection and poll round, so that one fast sender does not starve the rest.
 constexpr int kReadsPerRound = 16;
+// How long accepting pauses when descriptors run out.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 std::int64_t TransferNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -169,8 +171,9 @@ void TransferPort::FillDownload(DataConnection& connection) {
 }
 
 bool TransferPort::Receive(DataConnection& connection, std::chrono::steady_clock::time_point now) {
+    std::string bytes;  // one buffer for the reads of this round
     for (int round = 0; round < transfer_port::kReadsPerRound; ++round) {
-        std::string bytes;
+        bytes.clear();
         ReadResult read = ReadSome(connection.fd.Get(), bytes);
         if (read == ReadResult::kNothing) return true;
         if (read == ReadResult::kClosed) {
@@ -205,12 +208,21 @@ void TransferPort::Run() {
     using Clock = std::chrono::steady_clock;
     std::vector<std::unique_ptr<DataConnection>> connections;
     std::vector<pollfd> fds;
+    std::vector<std::unique_ptr<DataConnection>> kept;
+    // Without a descriptor for it a connection stays queued and the listener readable: accepting
+    // pauses a moment instead of spinning.
+    Clock::time_point acceptPausedUntil;
     while (!stop_) {
         auto now = Clock::now();
         int timeout = kMaxPollMillis;
+        const bool acceptPaused = now < acceptPausedUntil;
+        if (acceptPaused) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(acceptPausedUntil - now).count();
+            timeout = static_cast<int>(std::clamp<long long>(left + 1, 0, timeout));
+        }
         fds.clear();
         fds.push_back({wake_.ReadFd(), POLLIN, 0});
-        fds.push_back({listener_.Get(), POLLIN, 0});
+        fds.push_back({listener_.Get(), static_cast<short>(acceptPaused ? 0 : POLLIN), 0});
         for (const auto& connection : connections) {
             short events = connection->peerDone ? 0 : POLLIN;
             if (!connection->out.Empty()) events |= POLLOUT;
@@ -228,7 +240,7 @@ void TransferPort::Run() {
         if (fds[0].revents != 0) wake_.Drain();
         closing_.Service(fds.data() + closingAt, fds.size() - closingAt);
 
-        std::vector<std::unique_ptr<DataConnection>> kept;
+        kept.clear();
         for (std::size_t i = 0; i < connections.size(); ++i) {
             DataConnection& connection = *connections[i];
             const short revents = fds[2 + i].revents;
@@ -269,12 +281,16 @@ void TransferPort::Run() {
                 connection.fd.Reset();
             }
         }
-        connections = std::move(kept);
+        connections.swap(kept);
 
         if ((fds[1].revents & POLLIN) != 0) {
             for (int accepted = 0; accepted < 64; ++accepted) {
-                UniqueFd fd = AcceptConnection(listener_.Get());
-                if (!fd) break;
+                bool exhausted = false;
+                UniqueFd fd = AcceptConnection(listener_.Get(), nullptr, &exhausted);
+                if (!fd) {
+                    if (exhausted) acceptPausedUntil = Clock::now() + transfer_port::kAcceptPause;
+                    break;
+                }
                 auto connection = std::make_unique<DataConnection>();
                 connection->fd = std::move(fd);
                 connection->lastActivity = now;
