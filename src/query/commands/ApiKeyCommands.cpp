@@ -31,8 +31,7 @@ const TArrayTable<L> ApiKeyListFields = {
 }  // namespace
 
 void TQuorinTS3::ApiKeyAdd(const std::string& scope, std::int64_t lifetimeDays, TApiKeyAddResponse& response) {
-    const auto reply =
-        Execute(Cmd("apikeyadd").Param("scope", scope).ParamIf(lifetimeDays >= 0, "lifetime", lifetimeDays));
+    const auto reply = Execute(Cmd("apikeyadd").Param("scope", scope).OptionalParam("lifetime", lifetimeDays));
     ReadFields(DataLine(), response, ApiKeyAddFields);
 }
 

@@ -15,14 +15,12 @@ constexpr std::size_t MaxDroppedBytes = std::size_t{1} << 20;
 
 TDataConnection::TDataConnection(const std::string& host, std::uint16_t port, std::int32_t timeoutMs, std::string name,
                                  std::string_view key)
-    : name_(std::move(name)), timeoutMs_(timeoutMs), stream_(host, port, timeoutMs > 0 ? timeoutMs : -1) {
+    : name_(std::move(name)), timeoutMs_(timeoutMs > 0 ? timeoutMs : -1), stream_(host, port, timeoutMs_) {
     try {
         stream_.Connect();
         stream_.SetWriteTimeout(timeoutMs_);
         stream_.Write(key);
-    } catch (const TConnectionError& e) {
-        Fail(e.what());
-    } catch (const TConnectError& e) {
+    } catch (const TQuorinError& e) {  // the connect's TConnectError, or a write's TConnectionError
         Fail(e.what());
     }
 }
@@ -60,7 +58,7 @@ void TDataConnection::FinishSending() {
 std::string_view TDataConnection::Receive() {
     std::string_view bytes;
     try {
-        bytes = stream_.Read(timeoutMs_ > 0 ? timeoutMs_ : -1);
+        bytes = stream_.Read(timeoutMs_);
     } catch (const TConnectionError&) {
         return {};  // the server's close (or a reset, which ends the data as well)
     }

@@ -77,7 +77,7 @@ std::string TQuorinTS3::DataHost(const TFileTransferOptions& options, const std:
     if (!options.host.empty()) return options.host;
     const std::string first = ip.substr(0, ip.find(','));
     if (!first.empty() && first != "0.0.0.0") return first;
-    return Connection ? Connection->PeerHost() : std::string();
+    return Connection->PeerHost();
 }
 
 void TQuorinTS3::CancelTransfer(const std::string& name, std::int64_t serverftfid) {
@@ -191,39 +191,41 @@ TFileTransferResult TQuorinTS3::DownloadFrom(std::int64_t cid, const std::string
         if (!sink) Fail(name, messages::Fill(messages::TransferFileUnusable, {"<target>"}));
     };
 
-    TDataConnection link(host, options.port ? options.port : ticket.port, options.timeoutMs, name, ticket.ftkey);
-    if (!Report(options, from, size)) CancelTransfer(name, ticket.serverftfid);
     // The file's last byte is held back until the server has closed the connection cleanly, so
     // that a target never looks complete after a failure (surplus bytes included).
     const std::uint64_t expected = size - from;
     std::uint64_t got = 0;
     char last = 0;
-    while (got < expected) {
-        std::string_view bytes = link.Receive();
-        if (bytes.empty()) {
-            sink.flush();
-            Fail(name, messages::Fill(messages::TransferEndedEarly, {Decimal(got), Decimal(expected)}));
+    // Whatever ends the transfer, the bytes that arrived reach the target (for a resume).
+    try {
+        TDataConnection link(host, options.port ? options.port : ticket.port, options.timeoutMs, name, ticket.ftkey);
+        if (!Report(options, from, size)) CancelTransfer(name, ticket.serverftfid);
+        while (got < expected) {
+            std::string_view bytes = link.Receive();
+            if (bytes.empty()) {
+                Fail(name, messages::Fill(messages::TransferEndedEarly, {Decimal(got), Decimal(expected)}));
+            }
+            const bool surplus = bytes.size() > expected - got;
+            if (surplus) bytes = bytes.substr(0, static_cast<std::size_t>(expected - got));
+            got += bytes.size();
+            if (got == expected) {
+                last = bytes.back();
+                bytes.remove_suffix(1);
+            }
+            write(bytes);
+            if (surplus) {
+                Fail(name, messages::Fill(messages::TransferSurplus, {Decimal(expected)}));
+            }
+            if (!Report(options, from + got, size)) {
+                CancelTransfer(name, ticket.serverftfid);
+            }
         }
-        const bool surplus = bytes.size() > expected - got;
-        if (surplus) bytes = bytes.substr(0, static_cast<std::size_t>(expected - got));
-        got += bytes.size();
-        if (got == expected) {
-            last = bytes.back();
-            bytes.remove_suffix(1);
-        }
-        write(bytes);
-        if (surplus) {
-            sink.flush();
+        if (!link.Receive().empty()) {
             Fail(name, messages::Fill(messages::TransferSurplus, {Decimal(expected)}));
         }
-        if (!Report(options, from + got, size)) {
-            sink.flush();
-            CancelTransfer(name, ticket.serverftfid);
-        }
-    }
-    if (!link.Receive().empty()) {
+    } catch (...) {
         sink.flush();
-        Fail(name, messages::Fill(messages::TransferSurplus, {Decimal(expected)}));
+        throw;
     }
     if (expected > 0) write(std::string_view(&last, 1));
     sink.flush();

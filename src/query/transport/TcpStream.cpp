@@ -95,8 +95,7 @@ TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, co
     const int one = 1;
     if (setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one)) != 0) return fail(errno);
     // A server that stops reading must not block a write for ever.
-    const timeval sendLimit{30, 0};
-    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof(sendLimit)) != 0) return fail(errno);
+    if (!SetSendTimeout(fd, 30000)) return fail(errno);
     return fd;
 }
 

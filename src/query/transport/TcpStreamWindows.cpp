@@ -109,9 +109,7 @@ TNativeSocket ConnectOne(const addrinfo& address, Clock::time_point deadline, co
     if (setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof(one)) != 0)
         return fail(WSAGetLastError());
     // A server that stops reading must not block a write for ever.
-    const DWORD sendLimitMs = 30000;
-    if (setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendLimitMs), sizeof(sendLimitMs)) != 0)
-        return fail(WSAGetLastError());
+    if (!SetSendTimeout(s, 30000)) return fail(WSAGetLastError());
     return s;
 }
 

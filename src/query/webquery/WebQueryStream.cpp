@@ -14,6 +14,7 @@
 
 #include "../protocol/Errors.h"
 #include "../protocol/Messages.h"
+#include "../protocol/ValueLookup.h"
 #include "WebQueryTranslation.h"
 
 namespace quorin {
@@ -146,17 +147,11 @@ std::string Trimmed(std::string_view line) {
 
 std::string_view FirstWord(std::string_view line) { return line.substr(0, line.find(' ')); }
 
-// The value of "key=" among the words of a line, if there.
+// The value of "key=" among the words of a line, if there (still escaped).
 std::optional<std::string> ParamOf(std::string_view line, std::string_view key) {
-    std::size_t start = 0;
-    while (start < line.size()) {
-        const std::size_t end = std::min(line.find(' ', start), line.size());
-        const std::string_view word = line.substr(start, end - start);
-        if (word.size() > key.size() && word.substr(0, key.size()) == key && word[key.size()] == '=')
-            return std::string(word.substr(key.size() + 1));
-        start = end + 1;
-    }
-    return std::nullopt;
+    const std::optional<TRawValue> value = FindValue(line, key);
+    if (!value) return std::nullopt;
+    return std::string(value->text);
 }
 
 bool IsNumber(std::string_view text) {
@@ -302,6 +297,7 @@ struct TWebQueryStream::TState {
         {
             const std::lock_guard lock(mutex);
             if (failure.empty()) failure = reason;
+            connected = false;  // as a broken TCP connection: usable again only after Connect
         }
         changed.notify_all();
     }
@@ -311,8 +307,10 @@ struct TWebQueryStream::TState {
         if (word == "use") {
             const std::optional<std::string> port = ParamOf(line, "port");
             std::optional<std::string> sid = ParamOf(line, "sid");
-            if (!sid && line.size() > 4 && IsNumber(line.substr(4, line.find(' ', 4) - 4)))
-                sid = line.substr(4, line.find(' ', 4) - 4);
+            if (!sid && line.size() > 4) {
+                const std::string bare = line.substr(4, line.find(' ', 4) - 4);  // "use 1"
+                if (IsNumber(bare)) sid = bare;
+            }
             if (port && IsNumber(*port)) {
                 path = "byport/" + *port + "/";
             } else if (sid && IsNumber(*sid)) {
@@ -383,9 +381,8 @@ void TWebQueryStream::Connect() {
             throw TConnectError(messages::Fill(messages::ConnectFailed, {s.where, s.FailureText(answer, "version")}));
         // Told once, from the version a key could read; a refused key leaves the dialect open.
         if (reply->find("\n\rerror id=0 ") != std::string::npos) {
-            const std::size_t at = reply->find("version=");
-            const std::size_t end = reply->find_first_of(" \n", at);
-            s.ts6 = at != std::string::npos && IsTs6Version(std::string_view(*reply).substr(at + 8, end - at - 8));
+            const std::string_view dataLine = std::string_view(*reply).substr(0, reply->find("\n\r"));
+            s.ts6 = IsTs6Version(TextValue(FindValue(dataLine, "version")));
         }
     }
     if (s.ts6) {

@@ -54,7 +54,10 @@ void AppendPair(std::string& out, std::string_view key, const TJson& value) {
     out += key;
     if (value.is_null()) return;
     out += '=';
-    AppendEscaped(out, ValueText(value));
+    if (value.is_string())
+        AppendEscaped(out, value.get_ref<const std::string&>());  // the usual case: no copy
+    else
+        AppendEscaped(out, ValueText(value));
 }
 
 void AppendRow(std::string& out, const TJson& row) {
